@@ -1,0 +1,55 @@
+#include "platform/number_text.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace murex {
+
+std::string formatFixed6(double value)
+{
+    char buf[400]; // the largest double has 309 integer digits
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+    return std::string(buf, r.ptr);
+}
+
+namespace {
+std::string_view trimBlanks(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// from_chars takes no '+'; drop one, but never in front of another sign.
+std::string_view withoutPlus(std::string_view text)
+{
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') text.remove_prefix(1);
+    return text;
+}
+} // namespace
+
+std::optional<double> parseDouble(std::string_view text)
+{
+    text = withoutPlus(trimBlanks(text));
+    if (text.empty()) return std::nullopt;
+    double value = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::int32_t> parseInt32(std::string_view text)
+{
+    text = withoutPlus(trimBlanks(text));
+    if (text.empty()) return std::nullopt;
+    std::int32_t value = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+} // namespace murex

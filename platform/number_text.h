@@ -1,0 +1,19 @@
+// Number texts that ignore the process locale: "%f" always writes '.', parsing reads only the C form.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace murex {
+
+// printf "%f": six decimals, correctly rounded, as in the C locale (36892.500000).
+std::string formatFixed6(double value);
+
+// A whole decimal number (sign, digits, optional fraction and exponent), blanks around allowed;
+// nullopt for anything else, for a value that does not fit, and for infinities and NaN.
+std::optional<double> parseDouble(std::string_view text);
+std::optional<std::int32_t> parseInt32(std::string_view text);
+
+} // namespace murex

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds everything and runs every test.
+#   BUILD_DIR=<dir>  build folder (default: build)
+#   SANITIZE=1       build with AddressSanitizer and UndefinedBehaviorSanitizer
+#   CI=true          treat compiler warnings as errors
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/deps.sh
+
+build_dir=${BUILD_DIR:-build}
+args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+[ "${CI:-}" = "true" ] && args+=(-DMUREX_WERROR=ON)
+if [ "${SANITIZE:-0}" = "1" ]; then
+  args+=(-DMUREX_SANITIZE=ON -DMUREX_BENCH=OFF)
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+fi
+
+cmake -S . -B "$build_dir" "${args[@]}"
+cmake --build "$build_dir" -j"$(nproc)"
+ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$(nproc)"
