@@ -16,4 +16,10 @@ std::string formatFixed6(double value);
 std::optional<double> parseDouble(std::string_view text);
 std::optional<std::int32_t> parseInt32(std::string_view text);
 
-} // namespace murex
+// The C runtime's atof and atol in the C locale: leading blanks are skipped, the longest number at
+// the start is read, and text that does not start with a number gives 0. atol saturates at the
+// 32-bit limits instead of overflowing.
+double leadingDouble(std::string_view text);
+std::int32_t leadingInt32(std::string_view text);
+
+}  // namespace murex

@@ -30,7 +30,7 @@ TEST(OleDate, KnownDatesAndTheirParts)
                   std::tie(c.y, c.mo, c.d, c.h, c.mi, c.s));
     }
     const auto p = OleDate(36892.5).toParts();
-    EXPECT_EQ(p->dayOfWeek, 2); // 1 January 2001 was a Monday
+    EXPECT_EQ(p->dayOfWeek, 2);  // 1 January 2001 was a Monday
     EXPECT_EQ(p->dayOfYear, 1);
 }
 
@@ -41,7 +41,7 @@ TEST(OleDate, RoundsToTheNearestSecond)
     const auto down = OleDate(36892.5 + 0.4 * second).toParts();
     EXPECT_EQ(up->second, 1);
     EXPECT_EQ(down->second, 0);
-    const auto carry = OleDate(36892.0 - 0.3 * second).toParts(); // 23:59:59.7 on 31 December 2000
+    const auto carry = OleDate(36892.0 - 0.3 * second).toParts();  // 23:59:59.7 on 31 December 2000
     EXPECT_EQ(carry->year, 2001);
     EXPECT_EQ(carry->month, 1);
     EXPECT_EQ(carry->day, 1);
@@ -90,4 +90,28 @@ TEST(NumberText, ParsesOnlyWholeNumbers)
     EXPECT_EQ(parseInt32(" 42 "), 42);
     for (const char* bad : {"2147483648", "4.0", "0x10", "", "--1"})
         EXPECT_FALSE(parseInt32(bad)) << bad;
+}
+
+TEST(NumberText, LeadingNumbersLikeTheCRuntime)
+{
+    struct Case {
+        const char* text;
+        double d;
+        std::int32_t l;
+    };
+    const Case cases[] = {
+        {"36892.500000", 36892.5, 36892},
+        {"  -12abc", -12.0, -12},
+        {"x12", 0.0, 0},
+        {"", 0.0, 0},
+        {"+7.5e1z", 75.0, 7},
+        {"nan", 0.0, 0},
+        {".5", 0.5, 0},
+        {"99999999999", 99999999999.0, INT32_MAX},
+        {"-99999999999", -99999999999.0, INT32_MIN},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(leadingDouble(c.text), c.d) << c.text;
+        EXPECT_EQ(leadingInt32(c.text), c.l) << c.text;
+    }
 }

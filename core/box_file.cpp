@@ -1,0 +1,190 @@
+#include "core/box_file.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "platform/number_text.h"
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::size_t kSearchPiece = 255;  // lines between records are read in pieces of this size
+
+// A body line that, once the reader sees it, would be taken for a marker: the marker itself followed by
+// any number of blanks.
+bool looksLikeMarker(std::string_view line)
+{
+    for (std::string_view marker : {kBoxBeginMarker, kBoxEndMarker}) {
+        if (line.size() >= marker.size() && line.substr(0, marker.size()) == marker &&
+            line.find_first_not_of(' ', marker.size()) == std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
+void appendOneLine(std::string& out, std::string_view field)
+{
+    const std::size_t start = out.size();
+    out.append(field);
+    std::replace_if(
+        out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
+        [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    out.append(kCrLf);
+}
+
+void appendBody(std::string& out, std::string_view body)
+{
+    // The reader splits lines at LF and drops a CR before it; look at each line the same way.
+    while (true) {
+        const std::size_t lf = body.find('\n');
+        std::string_view line = body.substr(0, lf);
+        const bool cr = !line.empty() && line.back() == '\r';
+        if (cr) line.remove_suffix(1);
+        out.append(line);
+        if (looksLikeMarker(line)) out.push_back(' ');
+        if (lf == std::string_view::npos) {
+            if (cr) out.push_back('\r');
+            break;
+        }
+        out.append(cr ? "\r\n" : "\n");
+        body.remove_prefix(lf + 1);
+    }
+    out.append(kCrLf);
+}
+
+char oneDigit(std::int32_t value)
+{
+    return static_cast<char>('0' + std::clamp(value, 0, 9));
+}
+
+// Reads the file line by line: a line ends at LF, and a CR just before the LF is not part of it.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : text_(text) {}
+
+    bool next(std::string_view& line)
+    {
+        if (pos_ >= text_.size()) return false;
+        const std::size_t lf = text_.find('\n', pos_);
+        const std::size_t end = lf == std::string_view::npos ? text_.size() : lf;
+        line = text_.substr(pos_, end - pos_);
+        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        pos_ = lf == std::string_view::npos ? text_.size() : lf + 1;
+        return true;
+    }
+
+    // The search for a begin marker reads long lines as several pieces.
+    bool nextPiece(std::string_view& piece)
+    {
+        if (!pending_.empty()) {
+            piece = pending_.substr(0, kSearchPiece);
+            pending_.remove_prefix(piece.size());
+            return true;
+        }
+        std::string_view line;
+        if (!next(line)) return false;
+        piece = line.substr(0, kSearchPiece);
+        pending_ = line.substr(piece.size());
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::string_view pending_;
+};
+
+std::int32_t digitValue(char c)
+{
+    return c >= '0' && c <= '9' ? c - '0' : 0;
+}
+
+void trimTrailingSpace(std::string& text)
+{
+    const std::size_t keep = text.find_last_not_of(" \t\r\n\v\f");
+    text.erase(keep == std::string::npos ? 0 : keep + 1);
+}
+
+}  // namespace
+
+void AppendBoxRecord(std::string& out, const MsgFields& msg)
+{
+    out.append(kBoxBeginMarker).append(kCrLf);
+    appendOneLine(out, msg.m_strFrom);
+    appendOneLine(out, msg.m_strTo);
+    appendOneLine(out, msg.m_strToHost);
+    appendOneLine(out, msg.m_strFromHost);
+    out.append(msg.m_time.toFixedText()).append(kCrLf);
+    char number[16];
+    const auto r = std::to_chars(number, number + sizeof number, msg.m_nResult);
+    out.append(number, r.ptr);
+    out.push_back(oneDigit(msg.m_nKind));
+    out.push_back(oneDigit(msg.m_nState));
+    out.push_back(oneDigit(msg.m_nIncoming));
+    out.append(kCrLf);
+    appendOneLine(out, msg.m_strSubject);
+    appendBody(out, msg.m_strBody);
+    out.append(kBoxEndMarker).append(kCrLf).append(kCrLf);
+}
+
+std::string WriteBoxRecords(const CMsgItemList& list)
+{
+    std::string out;
+    std::size_t size = 0;
+    for (const auto& item : list)
+        size += 220 + item.m_strSubject.size() + item.m_strBody.size() + 64;
+    out.reserve(size);
+    for (const auto& item : list)
+        AppendBoxRecord(out, item);
+    return out;
+}
+
+int ReadBoxRecords(std::string_view file, CMsgItemList& list, std::string_view beginMarker,
+                   std::string_view endMarker)
+{
+    LineReader reader(file);
+    std::string_view line;
+    while (true) {
+        if (!reader.nextPiece(line)) return BOXREAD_END;
+        if (line != beginMarker) continue;
+
+        CMsgItem item;
+        std::string_view numbers, date;
+        if (!reader.next(line)) return BOXREAD_CUT;
+        item.m_strFrom = line;
+        if (!reader.next(line)) return BOXREAD_CUT;
+        item.m_strTo = line;
+        if (!reader.next(line)) return BOXREAD_CUT;
+        item.m_strToHost = line;
+        if (!reader.next(line)) return BOXREAD_CUT;
+        item.m_strFromHost = line;
+        if (!reader.next(date)) return BOXREAD_CUT;
+        item.m_time = murex::OleDate(murex::leadingDouble(date));
+        if (!reader.next(numbers)) return BOXREAD_CUT;
+        if (!reader.next(line)) return BOXREAD_CUT;
+        item.m_strSubject = line;
+
+        std::string body;
+        bool ended = false;
+        while (reader.next(line)) {
+            if (line == endMarker) {
+                ended = true;
+                break;
+            }
+            // Undo the blank the writer added to a body line that looked like a marker.
+            if (looksLikeMarker(line) && line.back() == ' ') line.remove_suffix(1);
+            body.append(line).append(kCrLf);
+        }
+        if (!ended) return BOXREAD_CUT;
+        if (numbers.size() < 3) continue;  // damaged record: skip it
+
+        const std::size_t n = numbers.size();
+        item.m_nResult = murex::leadingInt32(numbers.substr(0, n - 3));
+        item.m_nKind = digitValue(numbers[n - 3]);
+        item.m_nState = digitValue(numbers[n - 2]);
+        item.m_nIncoming = digitValue(numbers[n - 1]);
+        trimTrailingSpace(body);
+        item.m_strBody = std::move(body);
+        list.push_back(std::move(item));
+    }
+}
