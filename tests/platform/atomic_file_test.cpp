@@ -1,0 +1,163 @@
+#include "platform/atomic_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "test_env.h"
+
+using namespace murex;
+namespace fs = std::filesystem;
+
+namespace {
+
+class AtomicFile : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = murex::test::testHome() + "/files";
+        fs::remove_all(dir_);  // the tests share a home when run in one process
+        fs::create_directories(dir_);
+    }
+
+    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+    std::string contentOf(const std::string& file) const
+    {
+        std::string out;
+        EXPECT_TRUE(readWholeFile(file, out, 1 << 20));
+        return out;
+    }
+
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> result;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            result.push_back(entry.path().filename());
+        std::sort(result.begin(), result.end());
+        return result;
+    }
+
+    static mode_t modeOf(const std::string& file)
+    {
+        struct stat st {};
+        EXPECT_EQ(::stat(file.c_str(), &st), 0);
+        return st.st_mode & 07777;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(AtomicFile, ReplacesTheWholeFileAndLeavesNoTemporary)
+{
+    const std::string target = path("box.pdt");
+    std::string error;
+    ASSERT_TRUE(replaceFileAtomically(target, "a longer first content", &error)) << error;
+    ASSERT_TRUE(replaceFileAtomically(target, std::string("two\0bytes", 9), &error)) << error;
+    EXPECT_EQ(contentOf(target), std::string("two\0bytes", 9));
+    ASSERT_TRUE(replaceFileAtomically(target, ""));
+    EXPECT_EQ(contentOf(target), "");
+    EXPECT_EQ(names(), std::vector<std::string>{"box.pdt"});
+}
+
+TEST_F(AtomicFile, NewFileTakesTheGivenModeAndAReplacedOneKeepsItsMode)
+{
+    const std::string fresh = path("fresh");
+    ASSERT_TRUE(replaceFileAtomically(fresh, "x", nullptr, 0640));
+    EXPECT_EQ(modeOf(fresh), 0640u);  // not narrowed by the umask
+
+    const std::string old = path("old");
+    ASSERT_TRUE(replaceFileAtomically(old, "x"));
+    EXPECT_EQ(modeOf(old), 0600u);
+    ASSERT_EQ(::chmod(old.c_str(), 0604), 0);
+    ASSERT_TRUE(replaceFileAtomically(old, "y", nullptr, 0600));
+    EXPECT_EQ(modeOf(old), 0604u);
+}
+
+TEST_F(AtomicFile, FailureReportsAndLeavesWhatWasThere)
+{
+    const std::string missingFolder = path("no/such/file");
+    const std::string folderTarget = path("sub");
+    fs::create_directory(folderTarget);
+    for (const std::string& target : {missingFolder, folderTarget, std::string()}) {
+        std::string error;
+        EXPECT_FALSE(replaceFileAtomically(target, "data", &error)) << target;
+        EXPECT_FALSE(error.empty()) << target;
+    }
+    EXPECT_TRUE(fs::is_directory(folderTarget));
+    EXPECT_TRUE(fs::is_empty(folderTarget));
+    EXPECT_EQ(names(), std::vector<std::string>{"sub"});
+}
+
+TEST_F(AtomicFile, ReadOnlyFolderKeepsTheOldFile)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+    const std::string target = path("kept");
+    ASSERT_TRUE(replaceFileAtomically(target, "old"));
+    ASSERT_EQ(::chmod(dir_.c_str(), 0500), 0);
+    std::string error;
+    EXPECT_FALSE(replaceFileAtomically(target, "new", &error));
+    ::chmod(dir_.c_str(), 0700);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(contentOf(target), "old");
+    EXPECT_EQ(names(), std::vector<std::string>{"kept"});
+}
+
+TEST_F(AtomicFile, WriterCommitsStreamedPartsOrDiscardsThem)
+{
+    const std::string target = path("stream");
+    ASSERT_TRUE(replaceFileAtomically(target, "old"));
+    {
+        AtomicFileWriter writer;
+        ASSERT_TRUE(writer.open(target));
+        EXPECT_TRUE(writer.write("half"));
+        EXPECT_EQ(names().size(), 2u);  // the temporary sits beside the target
+    }                                   // destroyed without commit
+    EXPECT_EQ(contentOf(target), "old");
+    EXPECT_EQ(names(), std::vector<std::string>{"stream"});
+
+    AtomicFileWriter writer;
+    ASSERT_TRUE(writer.open(target));
+    EXPECT_TRUE(writer.write("one,"));
+    EXPECT_TRUE(writer.write("two"));
+    std::string error;
+    EXPECT_TRUE(writer.commit(&error)) << error;
+    EXPECT_EQ(contentOf(target), "one,two");
+    EXPECT_FALSE(writer.write("more"));  // committed: closed
+    EXPECT_FALSE(writer.commit(&error));
+    EXPECT_EQ(names(), std::vector<std::string>{"stream"});
+}
+
+TEST_F(AtomicFile, ReadingIsBounded)
+{
+    const std::string file = path("input");
+    ASSERT_TRUE(replaceFileAtomically(file, "12345"));
+    std::string out = "unchanged";
+    std::string error;
+    EXPECT_FALSE(readWholeFile(file, out, 4, &error));
+    EXPECT_EQ(out, "unchanged");
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(readWholeFile(file, out, 5));
+    EXPECT_EQ(out, "12345");
+
+    bool truncated = false;
+    EXPECT_TRUE(readFileHead(file, out, 3, &truncated));
+    EXPECT_EQ(out, "123");
+    EXPECT_TRUE(truncated);
+    EXPECT_TRUE(readFileHead(file, out, 5, &truncated));
+    EXPECT_FALSE(truncated);
+
+    // Neither a missing file, a folder nor a FIFO (which would block a plain open) is read.
+    const std::string fifo = path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& bad : {path("missing"), dir_, fifo}) {
+        error.clear();
+        EXPECT_FALSE(readWholeFile(bad, out, 100, &error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
+}
+
+}  // namespace
