@@ -1,0 +1,29 @@
+// The document's key table: decimal texts of the system's key numbers, in fixed slots.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class CCipher;
+
+enum KeySlot : int {
+    KEY_USER_E = 0,
+    KEY_USER_D = 1,
+    KEY_N = 2,
+    KEY_P = 3,
+    KEY_Q = 4,
+    KEY_BUILTIN_E = 9,
+    KEY_BUILTIN_D = 10,
+};
+inline constexpr int kKeySlots = 11;
+using KeyTable = std::array<std::string, kKeySlots>;
+
+struct KeyPair {
+    std::string e, d;
+};
+
+// e = Char2E(p, q, text), d = E2D_(p, q, e); nullopt when either check mask is not 0.
+std::optional<KeyPair> DeriveKeyPair(CCipher& cipher, std::string_view p, std::string_view q,
+                                     std::string_view text);

@@ -1,0 +1,14 @@
+// The lines of a text as an edit widget holds them, for code that must not depend on widgets.
+#pragma once
+
+#include <string>
+
+class LineSource {
+public:
+    virtual ~LineSource() = default;
+    // Number of lines, a soft-wrapped line counting as a line of its own; -1 when the widget
+    // cannot tell.
+    virtual int lineCount() const = 0;
+    // Line index (0 to lineCount() - 1) as CP932 bytes, without a line break.
+    virtual std::string line(int index) const = 0;
+};

@@ -1,0 +1,28 @@
+// What the document needs of the two start-up dialogs (the setup wizard and the login), which the
+// window layer implements. Both are shown modally before any other window exists.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CMurexDoc;
+
+struct WizardOutcome {
+    bool finished = false;  // false: the user abandoned the wizard
+    std::string user, password, hint, group;
+    std::int32_t secondKey = 12;  // 0-11 a sign, 12 none
+};
+
+struct LoginOutcome {
+    bool accepted = false;  // false: cancelled or failed (the dialog reported why)
+    std::string user, password, hint;
+};
+
+class StartupDialogs {
+public:
+    virtual ~StartupDialogs() = default;
+    // Shows the wizard; called again after an abandoned run the user did not confirm, and then
+    // shows the data entered so far.
+    virtual WizardOutcome RunSetupWizard(CMurexDoc& doc) = 0;
+    virtual LoginOutcome RunLogin(CMurexDoc& doc) = 0;
+};

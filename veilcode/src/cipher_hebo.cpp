@@ -1,0 +1,107 @@
+// The keyed self-inverse scramble of up to 100 bytes and the key stream it remembers.
+#include <veilcode/cipher.h>
+
+#include <cstring>
+
+#include "big_access.h"
+#include "big_ops.h"
+#include "hebo_tables.h"
+#include "hex_text.h"
+
+using namespace veilcode::detail;
+
+namespace {
+
+// Reads a key text into its number and byte string; returns the key's mask bits.
+int ReadKeyText(std::string_view text, bool (*tooSmall)(const CQBigNumber&), int badBit, int longBit,
+                CQBigNumber& number)
+{
+    int mask = text.size() > kMaxNumberText ? longBit : 0;
+    if (!ReadDecimal(text, number) || tooSmall(number)) mask |= badBit;
+    return mask;
+}
+
+void StoreBytes(CCipher& cipher, const CQBigNumber& number, unsigned char* bytes, int32_t& len)
+{
+    std::string out;
+    cipher.BigNumber2Bin(out, number);
+    std::memcpy(bytes, out.data(), out.size());
+    len = static_cast<int32_t>(out.size());
+}
+
+void Remember(std::string_view text, char* remembered, bool& known)
+{
+    std::memcpy(remembered, text.data(), text.size());
+    remembered[text.size()] = '\0';
+    known = true;
+}
+
+bool Remembered(std::string_view text, const char* remembered, bool known)
+{
+    return known && text == std::string_view(remembered);
+}
+
+void XorStream(std::string& data, const unsigned char* stream, int32_t len)
+{
+    for (size_t j = 0; j < data.size(); ++j) data[j] = static_cast<char>(data[j] ^ stream[j % len]);
+}
+
+} // namespace
+
+int CCipher::ReadKey1(std::string_view text)
+{
+    if (Remembered(text, m_szKey1, m_bKey1Known)) return 0;
+    m_bKey1Known = false;
+    m_bStreamValid = false;
+    int mask = ReadKeyText(
+        text, [](const CQBigNumber& k) { return k <= CQBigNumber(1); }, 0x01, 0x02, m_bnKey1);
+    if (mask != 0) return mask;
+    StoreBytes(*this, m_bnKey1 / CQBigNumber(101), m_abKey1, m_nKey1Len);
+    Remember(text, m_szKey1, m_bKey1Known);
+    return 0;
+}
+
+int CCipher::ReadKey2(std::string_view text)
+{
+    if (Remembered(text, m_szKey2, m_bKey2Known)) return 0;
+    m_bKey2Known = false;
+    m_bStreamValid = false;
+    int mask = ReadKeyText(
+        text, [](const CQBigNumber& k) { return k < CQBigNumber(256); }, 0x04, 0x08, m_bnKey2);
+    if (mask != 0) return mask;
+    StoreBytes(*this, m_bnKey2, m_abKey2, m_nKey2Len);
+    Remember(text, m_szKey2, m_bKey2Known);
+    return 0;
+}
+
+void CCipher::DeriveStream()
+{
+    for (int32_t j = 0; j < m_nKey2Len; ++j) m_abStream[j] = m_abKey2[j] ^ m_abKey1[j % m_nKey1Len];
+    m_bStreamValid = true;
+}
+
+int CCipher::HeboCipher(std::string_view key1, std::string_view key2, std::string_view hexIn, std::string& hexOut)
+{
+    int mask = ReadKey1(key1) | ReadKey2(key2);
+    if (m_bKey1Known && m_bKey2Known && !(m_bnKey1 < m_bnKey2)) mask |= 0x10;
+    mask |= CheckHexText(hexIn) << 5;
+    if (mask != 0) return mask;
+
+    // A stream is derived afresh whenever a key was read again since the last derivation, so that a call
+    // that failed after reading a new key never leaves the old stream in use.
+    if (m_bFirstUse != 0 || !m_bStreamValid) DeriveStream();
+    m_bFirstUse = 0;
+
+    std::string data = DecodeHex(hexIn);
+    XorStream(data, m_abStream, m_nKey2Len);
+    Scramble(reinterpret_cast<unsigned char*>(data.data()), data.size());
+    XorStream(data, m_abStream, m_nKey2Len);
+    hexOut = EncodeHex(data);
+    return 0;
+}
+
+void CCipher::HeboCipherOld(std::string& out, std::string_view in)
+{
+    out.assign(in);
+    Scramble(reinterpret_cast<unsigned char*>(out.data()), out.size());
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstddef>
+
+namespace veilcode::detail {
+
+// The fixed part of the keyed scramble: a re-ordering of the bytes with complements, then the same bit
+// permutation on every byte, both chosen by the block length mod 4. Each is its own inverse and the two
+// commute, so applying Scramble twice gives back the input.
+void Scramble(unsigned char* data, size_t len);
+
+} // namespace veilcode::detail
