@@ -4,7 +4,9 @@
 
 KeyConstants KeyConstants::FromProfile(const murex::Profile& profile)
 {
-    const auto text = [&](const char* name, const char* def) { return profile.readString("Settings", name, def); };
+    const auto text = [&](const char* name, const char* def) {
+        return profile.readString("Settings", name, def);
+    };
     return {text("key_p", kDefaultKeyP),
             text("key_q", kDefaultKeyQ),
             text("key_n", kDefaultKeyN),

@@ -6,13 +6,13 @@
 
 // Message kind (m_nKind): what the recipient's instance shows on arrival.
 inline constexpr std::int32_t MSGKIND_NONE = 0;
-inline constexpr std::int32_t MSGKIND_NORMAL = 1;                  // arrival notice window
-inline constexpr std::int32_t MSGKIND_MEMO = 2;                    // inconspicuous memo window
-inline constexpr std::int32_t MSGKIND_UFO = 3;                     // a UFO that flies down and lands
-inline constexpr std::int32_t MSGKIND_BUILDING = 4;                // a building that rises
-inline constexpr std::int32_t MSGKIND_SNOW = 5;                    // falling snowflakes
-inline constexpr std::int32_t MSGKIND_DIAMOND_DUST = 6;            // diamond-dust crystals
-inline constexpr std::int32_t MSGKIND_LAST = MSGKIND_DIAMOND_DUST; // above: sent by a newer version
+inline constexpr std::int32_t MSGKIND_NORMAL = 1;                   // arrival notice window
+inline constexpr std::int32_t MSGKIND_MEMO = 2;                     // inconspicuous memo window
+inline constexpr std::int32_t MSGKIND_UFO = 3;                      // a UFO that flies down and lands
+inline constexpr std::int32_t MSGKIND_BUILDING = 4;                 // a building that rises
+inline constexpr std::int32_t MSGKIND_SNOW = 5;                     // falling snowflakes
+inline constexpr std::int32_t MSGKIND_DIAMOND_DUST = 6;             // diamond-dust crystals
+inline constexpr std::int32_t MSGKIND_LAST = MSGKIND_DIAMOND_DUST;  // above: sent by a newer version
 
 // Result code (m_nResult): 0 in every new message; the others mark replies and chat lines.
 inline constexpr std::int32_t MSGRES_ACCEPTED = 6000;

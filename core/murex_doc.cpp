@@ -1,5 +1,6 @@
 #include "core/murex_doc.h"
 
+#include "core/host_resolver.h"
 #include "core/startup_dialogs.h"
 #include "core/user_name.h"
 #include "platform/app_dir.h"
@@ -24,9 +25,16 @@ DocColor readColor(const murex::Profile& profile, const char* r, const char* g, 
 }  // namespace
 
 CMurexDoc::CMurexDoc(const DocServices& services)
-    : m_util(services.prompt), m_tool(services.prompt), m_profile(services.profile), m_prompt(services.prompt),
-      m_startup(services.startup), m_keyConstants(KeyConstants::FromProfile(*services.profile))
+    : m_util(services.prompt), m_tool(services.prompt), m_profile(services.profile),
+      m_prompt(services.prompt), m_startup(services.startup), m_dialogs(services.dialogs),
+      m_sound(services.sound), m_resolver(services.resolver), m_listenAddress(services.listenAddress),
+      m_connectTimeoutMs(services.connectTimeoutMs), m_channelLimits(services.channelLimits),
+      m_keyConstants(KeyConstants::FromProfile(*services.profile))
 {
+    if (!m_resolver) {
+        m_systemResolver = std::make_unique<SystemHostResolver>();
+        m_resolver = m_systemResolver.get();
+    }
     m_strHost = services.hostName ? *services.hostName : murex::localHostName();
     m_strDefaultPhrase = m_keyConstants.builtinPhrase;
     InitKeyTable();
@@ -59,8 +67,12 @@ CMurexDoc::CMurexDoc(const DocServices& services)
 
 CMurexDoc::~CMurexDoc()
 {
+    DeleteContents();
+    for (auto& listener : m_pListen)
+        listener.reset();  // closes the accepted connections too
     FreeRowEntries(m_listDragRows);
-    for (int box = BOX_RECEIVED; box <= BOX_DRAFTS; ++box) ClearBox(*GetBox(box));
+    for (int box = BOX_RECEIVED; box <= BOX_DRAFTS; ++box)
+        ClearBox(*GetBox(box));
 }
 
 void CMurexDoc::InitKeyTable()
@@ -142,8 +154,8 @@ void CMurexDoc::ReadSettings()
     m_nPort = p.readInt(kSettings, "port", 4100);
     m_nTry = p.readInt(kSettings, "try", 1);
     m_nWait = p.readInt(kSettings, "wait", 60);
-    m_logFont.faceName = murex::cp932Cut(p.readString(kSettings, "fontname", murex::cp932("ＭＳ 明朝")),
-                                         kFaceNameMaxBytes);
+    m_logFont.faceName =
+        murex::cp932Cut(p.readString(kSettings, "fontname", murex::cp932("ＭＳ 明朝")), kFaceNameMaxBytes);
     m_logFont.height = p.readInt(kSettings, "fontsize", 100);
     m_logFont.italic = p.readInt(kSettings, "fontitalic", 0) != 0;
     m_logFont.weight = p.readInt(kSettings, "fontbold", 400);

@@ -3,20 +3,36 @@
 // keys and reads the settings. It keeps the four mail boxes with their box files.
 #pragma once
 
+#include <QHostAddress>
+#include <QObject>
+
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/box_file.h"
+#include "core/channel.h"
+#include "core/crypt_request.h"
+#include "core/doc_view.h"
 #include "core/key_constants.h"
 #include "core/key_table.h"
 #include "core/msg.h"
+#include "core/msg_codes.h"
 #include "core/msg_row.h"
 #include "core/murex_tool.h"
+#include "core/peer_list.h"
+#include "core/reply_tracker.h"
+#include "core/send_content.h"
 #include "core/utility.h"
 
+class CommandDialogs;
+class HostResolver;
+class SoundService;
 class StartupDialogs;
 namespace murex {
 class Profile;
@@ -51,13 +67,21 @@ struct DragEntry {
     CMsgRow row;
 };
 
-// What the document is given: the settings profile, the prompt service and the start-up dialogs;
-// hostName replaces the own computer name (tests run several documents on one machine).
+// What the document is given: the settings profile, the prompt service, the dialogs it opens, the
+// sounds and the name resolver (null: the system's). hostName replaces the own computer name and
+// listenAddress the local address of every channel (tests run several documents on one machine);
+// connectTimeoutMs bounds each connect attempt.
 struct DocServices {
     murex::Profile* profile = nullptr;
     murex::PromptService* prompt = nullptr;
     StartupDialogs* startup = nullptr;
+    CommandDialogs* dialogs = nullptr;
+    SoundService* sound = nullptr;
+    HostResolver* resolver = nullptr;
     std::optional<std::string> hostName;
+    QHostAddress listenAddress = QHostAddress(QHostAddress::AnyIPv4);
+    int connectTimeoutMs = 3000;
+    ChannelLimits channelLimits;
 };
 
 class CMurexDoc {
@@ -74,6 +98,92 @@ public:
     // Derives user e and d from prefix + password; false (slots emptied) when the password is too
     // long for the key derivation or the derivation fails.
     bool SetUserKey(std::string_view password, std::string_view prefix);
+
+    // Channels.
+    bool OnNewDocument();
+    void DeleteContents();
+    int ResolveHost(const std::string& host, std::string& address);
+    int ConnectMsgChannel(const std::string& address) { return ConnectChannel(CHANNEL_MSG, address); }
+    int ConnectUndoChannel(const std::string& address) { return ConnectChannel(CHANNEL_UNDO, address); }
+    int ConnectReplyChannel(const std::string& address) { return ConnectChannel(CHANNEL_REPLY, address); }
+    int ConnectNoticeChannel(const std::string& address) { return ConnectChannel(CHANNEL_NOTICE, address); }
+    // Each returns false when the record could not be written (the caller tells the user).
+    bool SendOnMsgChannel(const CMsg& msg) { return SendOnChannel(CHANNEL_MSG, msg); }
+    bool SendOnUndoChannel(const CMsg& msg) { return SendOnChannel(CHANNEL_UNDO, msg); }
+    bool SendOnReplyChannel(const CMsg& msg) { return SendOnChannel(CHANNEL_REPLY, msg); }
+    bool SendOnNoticeChannel(const CMsg& msg) { return SendOnChannel(CHANNEL_NOTICE, msg); }
+    void CloseMsgChannel() { CloseChannel(CHANNEL_MSG); }
+    void CloseUndoChannel() { CloseChannel(CHANNEL_UNDO); }
+    void CloseReplyChannel() { CloseChannel(CHANNEL_REPLY); }
+    void CloseNoticeChannel() { CloseChannel(CHANNEL_NOTICE); }
+    int SendUndoRequest(const CMsg& msg);
+    int SendReply(const CMsg& msg);
+    int SendOpenedNotice(const CMsg& msg);
+    void AcceptMsgChannel();
+    void OnReceiveMsg(CMsg msg);
+    void OnReceiveUndo(CMsg msg);
+    void OnReceiveReply(CMsg msg);
+    void OnReceiveNotice(CMsg msg);
+    // The addresses a computer name is known at: its presence datagrams, then the resolver.
+    std::vector<QHostAddress> AddressesOf(const std::string& host);
+    // Whether a record claiming to come from host may have come from address.
+    bool IsClaimedHostAt(const std::string& host, const QHostAddress& address, bool acceptUnknown);
+    int ChannelPort(int channel) const { return m_nPort + channel; }
+    // Connect attempts of the last connect routine (for the connection tests).
+    int LastConnectAttempts() const { return m_lastConnectAttempts; }
+    ChannelListener* Listener(int channel) const { return m_pListen[channel].get(); }
+
+    // Peers and the refuse list (m_listPeers has the other operations).
+    int IsRefused(const std::string& label) const { return m_listPeers.IsRefused(label) ? 1 : 0; }
+    int FindPeer(const std::string& host, const std::string& user) const
+    {
+        return m_listPeers.FindPeer(host, user) ? 1 : 0;
+    }
+
+    // Views and notifications.
+    void AddView(DocView* view);
+    void RemoveView(DocView* view);
+    void UpdateViews(int boxCode);
+    void NotifyMsgArrived(const CMsg& msg, int kind);
+    void NotifyUndoRequest(const CMsg& msg, int kind);
+    void NotifySaveShownText(CMsgRow row, int code);
+    void RequestComposeFromRow(CMsgRow row, int code);
+    void NotifyInfoList(int code);
+    void RequestCompose(int kind, std::string subject);
+    void NotifyCipherJob(const CCryptRequest& request, int code);
+    void RequestSend(CSendContent content, int code);
+    void NotifyTextView(std::string text, int code);
+    void NotifyRowDrag(CMsgRow row, int code);
+    void NotifyListCommand(const CMsg& msg, int code);
+    void NotifyMailSeen(int code);
+    // Code 1 (exit) is queued so that it runs after the command that asked has returned.
+    void SendViewCommand(int code);
+    void NotifyChatLine(const CMsg& msg, int code);
+    void RequestShowMsg(const CMsg& msg, int code);
+
+    // Menu commands.
+    bool OnCommand(int command);
+    void OnEmptyTrash();
+    void OnExitResident();
+    void OnNetworkUndo();
+    bool OnUpdateNetworkUndo() const { return m_bUndoReady; }
+    void OnFindMessage();
+    void OnInfoList();
+    bool OnUpdateInfoList() const { return m_bPeerListShown; }
+    void OnBusy();
+    bool OnUpdateBusy() const;
+    void OnNoSpecial();
+    bool OnUpdateNoSpecial() const;
+    void OnPasteMemo();
+    void OnSendNew() { RequestCompose(MSGKIND_NORMAL, {}); }
+    void OnAddUser();
+    void OnEditPhraseButtons();
+    void OnChangePassword();
+    void OnSystemSettings();
+    void OnMessageSettings();
+    void OnHomePage();
+    // Per-user setting names: the user name followed by a fixed word.
+    std::string UserValueName(std::string_view word) const { return m_strUser + std::string(word); }
 
     // Mail boxes.
     CMsgItemList* GetBox(int box);
@@ -141,14 +251,40 @@ public:
     std::string m_strPassword;
     std::string m_strHint;
     std::string m_strDefaultPhrase;
+    PeerList m_listPeers;  // the peers heard by presence, and the refuse list
 
 private:
     void BuildDataPaths();
     void ReadSettings();
     CCipher& KeyCipher() { return m_util.m_cipher; }
 
+    int ConnectChannel(int channel, const std::string& address);
+    bool SendOnChannel(int channel, const CMsg& msg);
+    void CloseChannel(int channel);
+    // The whole exchange of a reply or an undo request: look up, connect, send, close, and on failure
+    // ask whether to try again.
+    int SendWholeExchange(int channel, const CMsg& msg, const std::string& host);
+    void OnChannelRecord(int channel, CMsg& msg, const QHostAddress& from);
+    void AnswerChatRefusal(const CMsg& line, std::int32_t result);
+    bool IsBusy() const;
+    void Tell(const std::string& text);
+    template <typename Call> void ForEachView(Call call);
+
     murex::Profile* m_profile;
     murex::PromptService* m_prompt;
     StartupDialogs* m_startup;
+    CommandDialogs* m_dialogs;
+    SoundService* m_sound;
+    HostResolver* m_resolver;
+    std::unique_ptr<HostResolver> m_systemResolver;
+    QHostAddress m_listenAddress;
+    int m_connectTimeoutMs;
+    ChannelLimits m_channelLimits;
     KeyConstants m_keyConstants;
+    ReplyTracker m_replies;
+    std::vector<DocView*> m_views;
+    std::array<std::unique_ptr<ChannelListener>, kChannelCount> m_pListen;
+    std::array<std::unique_ptr<ChannelSender>, kChannelCount> m_pSocket;
+    int m_lastConnectAttempts = 0;
+    QObject m_queue;  // context of queued notifications: they die with the document
 };

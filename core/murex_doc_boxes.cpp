@@ -15,7 +15,8 @@ constexpr std::size_t kMaxBoxFileBytes = std::size_t(1) << 30;
 
 bool sameMessageKey(const MsgFields& item, const MsgFields& msg)
 {
-    return item.m_strFrom == msg.m_strFrom && item.m_strTo == msg.m_strTo && item.m_strSubject == msg.m_strSubject &&
+    return item.m_strFrom == msg.m_strFrom && item.m_strTo == msg.m_strTo &&
+           item.m_strSubject == msg.m_strSubject &&
            murex::formatTimeText(item.m_time) == murex::formatTimeText(msg.m_time);
 }
 
@@ -29,12 +30,11 @@ bool sameRowKey(const CMsgItem& item, const CMsgRow& row)
 // Second row key: recipient, sender, subject and time text.
 bool sameRecipientKey(const CMsgItem& item, const CMsgRow& row)
 {
-    return item.m_strTo == row.m_strTo && item.m_strFrom == row.m_strFrom && item.m_strSubject == row.m_strSubject &&
-           murex::formatTimeText(item.m_time) == row.m_strTime;
+    return item.m_strTo == row.m_strTo && item.m_strFrom == row.m_strFrom &&
+           item.m_strSubject == row.m_strSubject && murex::formatTimeText(item.m_time) == row.m_strTime;
 }
 
-template <typename Match>
-CMsgItemList::iterator findFirst(CMsgItemList& list, Match match)
+template <typename Match> CMsgItemList::iterator findFirst(CMsgItemList& list, Match match)
 {
     for (auto it = list.begin(); it != list.end(); ++it)
         if (match(*it)) return it;
@@ -48,11 +48,16 @@ const char* const kBoxNames[] = {"受信箱", "送信箱", "ゴミ箱", "書き�
 CMsgItemList* CMurexDoc::GetBox(int box)
 {
     switch (box) {
-    case BOX_RECEIVED: return &m_listReceived;
-    case BOX_SENT: return &m_listSent;
-    case BOX_TRASH: return &m_listTrash;
-    case BOX_DRAFTS: return &m_listDrafts;
-    default: return nullptr;
+    case BOX_RECEIVED:
+        return &m_listReceived;
+    case BOX_SENT:
+        return &m_listSent;
+    case BOX_TRASH:
+        return &m_listTrash;
+    case BOX_DRAFTS:
+        return &m_listDrafts;
+    default:
+        return nullptr;
     }
 }
 
@@ -71,11 +76,16 @@ int CMurexDoc::GetBoxIndex(std::string_view name) const
 std::string CMurexDoc::BoxFilePath(int box) const
 {
     switch (box) {
-    case BOX_RECEIVED: return m_strAcceptFile;
-    case BOX_SENT: return m_strSendFile;
-    case BOX_TRASH: return m_strTrashFile;
-    case BOX_DRAFTS: return m_strDraftFile;
-    default: return {};
+    case BOX_RECEIVED:
+        return m_strAcceptFile;
+    case BOX_SENT:
+        return m_strSendFile;
+    case BOX_TRASH:
+        return m_strTrashFile;
+    case BOX_DRAFTS:
+        return m_strDraftFile;
+    default:
+        return {};
     }
 }
 
@@ -158,11 +168,20 @@ int CMurexDoc::MoveRowByRecipient(CMsgItemList& source, int targetBox, const CMs
     return 1;
 }
 
-void CMurexDoc::CopyMsg(const CMsg& source, CMsg& target) { static_cast<MsgFields&>(target) = source; }
+void CMurexDoc::CopyMsg(const CMsg& source, CMsg& target)
+{
+    static_cast<MsgFields&>(target) = source;
+}
 
-void CMurexDoc::ItemToMsg(const CMsgItem& item, CMsg& msg) { static_cast<MsgFields&>(msg) = item; }
+void CMurexDoc::ItemToMsg(const CMsgItem& item, CMsg& msg)
+{
+    static_cast<MsgFields&>(msg) = item;
+}
 
-void CMurexDoc::MsgToItem(const CMsg& msg, CMsgItem& item) { static_cast<MsgFields&>(item) = msg; }
+void CMurexDoc::MsgToItem(const CMsg& msg, CMsgItem& item)
+{
+    static_cast<MsgFields&>(item) = msg;
+}
 
 void CMurexDoc::UpdateShownBody(const CMsg& source)
 {
@@ -176,7 +195,7 @@ void CMurexDoc::UpdateShownBody(const CMsg& source)
 int CMurexDoc::LoadBox(CMsgItemList& list, const std::string& path)
 {
     ClearBox(list);
-    struct stat st{};
+    struct stat st {};
     if (lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
         // Only a file that is not there is created; one that merely failed to read is left alone.
         murex::replaceFileAtomically(path, {});
@@ -187,7 +206,10 @@ int CMurexDoc::LoadBox(CMsgItemList& list, const std::string& path)
     return m_tool.ReadBoxRecords(list, bytes, kBoxBeginMarker, kBoxEndMarker);
 }
 
-void CMurexDoc::ClearBox(CMsgItemList& list) { list.clear(); }
+void CMurexDoc::ClearBox(CMsgItemList& list)
+{
+    list.clear();
+}
 
 bool CMurexDoc::SaveBox(const CMsgItemList& list, const std::string& path)
 {
@@ -204,4 +226,7 @@ void CMurexDoc::AddRowEntry(std::vector<DragEntry>& list, std::int32_t item, con
     list.push_back({item, row});
 }
 
-void CMurexDoc::FreeRowEntries(std::vector<DragEntry>& list) { list.clear(); }
+void CMurexDoc::FreeRowEntries(std::vector<DragEntry>& list)
+{
+    list.clear();
+}

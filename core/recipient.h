@@ -5,9 +5,9 @@
 #include <string>
 
 struct CRecipient {
-    std::string m_strGroup; // group name of the peer
-    std::string m_strHost;  // computer name
-    std::string m_strUser;  // user name
+    std::string m_strGroup;  // group name of the peer
+    std::string m_strHost;   // computer name
+    std::string m_strUser;   // user name
 
     bool operator==(const CRecipient&) const = default;
 };

@@ -7,7 +7,7 @@
 #include "core/window_id.h"
 
 struct CSendContent {
-    WindowId m_hWndFrom = 0; // the compose dialog that asks
+    WindowId m_hWndFrom = 0;  // the compose dialog that asks
     std::string m_strSubject;
     std::string m_strBody;
     std::int32_t m_nKind = 0;

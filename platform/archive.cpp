@@ -22,7 +22,7 @@ std::uint64_t getLE(std::string_view in)
     return value;
 }
 
-} // namespace
+}  // namespace
 
 Archive::Archive() : storing_(true) {}
 
@@ -110,10 +110,10 @@ bool Archive::readLength(std::uint64_t& length)
     if (length < 0xFF) return true;
     if (!take(2, b)) return false;
     length = getLE(b);
-    if (length < 0xFFFF) return true; // 0xFFFE included: the caller sees the UTF-16 marker
+    if (length < 0xFFFF) return true;  // 0xFFFE included: the caller sees the UTF-16 marker
     if (!take(4, b)) return false;
     length = getLE(b);
-    if (length == 0xFFFFFFFFu) return fail(State::Bad); // a 64-bit length is never sent
+    if (length == 0xFFFFFFFFu) return fail(State::Bad);  // a 64-bit length is never sent
     return true;
 }
 
@@ -134,7 +134,7 @@ bool Archive::readText(std::string& text)
     if (length == 0xFFFE && pos_ - start == 3) {
         utf16 = true;
         if (!readLength(length)) return false;
-        if (length == 0xFFFE && pos_ - start == 6) return fail(State::Bad); // nested marker
+        if (length == 0xFFFE && pos_ - start == 6) return fail(State::Bad);  // nested marker
     }
     const std::uint64_t bytes = utf16 ? length * 2 : length;
     if (bytes > limits_.maxText) return fail(State::Bad);
@@ -149,7 +149,7 @@ bool Archive::readText(std::string& text)
     for (std::size_t i = 0; i < units.size(); ++i)
         units[i] = static_cast<char16_t>(getLE(raw.substr(i * 2, 2)));
     auto converted = utf16ToCp932(units);
-    if (!converted) return fail(State::Bad); // no CP932 form: refuse rather than substitute
+    if (!converted) return fail(State::Bad);  // no CP932 form: refuse rather than substitute
     text = std::move(*converted);
     return true;
 }
@@ -167,4 +167,4 @@ bool Archive::readDate(OleDate& date)
     return true;
 }
 
-} // namespace murex
+}  // namespace murex

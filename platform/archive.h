@@ -18,8 +18,8 @@
 namespace murex {
 
 struct ArchiveLimits {
-    std::size_t maxText = 1u << 20;   // bytes of one text (and of its UTF-16 form)
-    std::size_t maxRecord = 2u << 20; // bytes of one record, counted from where loading began
+    std::size_t maxText = 1u << 20;    // bytes of one text (and of its UTF-16 form)
+    std::size_t maxRecord = 2u << 20;  // bytes of one record, counted from where loading began
 };
 
 class Archive {
@@ -67,4 +67,4 @@ private:
     ArchiveLimits limits_;
 };
 
-} // namespace murex
+}  // namespace murex

@@ -75,7 +75,7 @@ Converter& toCp932FromUtf16()
     return c;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::string> utf8ToCp932(std::string_view utf8, ConversionError* error)
 {
@@ -97,7 +97,7 @@ std::optional<std::string> utf16ToCp932(std::u16string_view utf16, ConversionErr
         bytes.push_back(static_cast<char>(unit >> 8));
     }
     auto result = toCp932FromUtf16().run(bytes.data(), bytes.size(), error);
-    if (!result && error) error->offset /= 2; // report the offset in 16-bit units
+    if (!result && error) error->offset /= 2;  // report the offset in 16-bit units
     return result;
 }
 
@@ -163,4 +163,4 @@ std::string cp932Cut(std::string_view cp932, std::size_t maxBytes)
     return std::string(cp932.substr(0, cp932CutLength(cp932, maxBytes)));
 }
 
-} // namespace murex
+}  // namespace murex

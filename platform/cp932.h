@@ -48,4 +48,4 @@ std::size_t cp932CutLength(std::string_view cp932, std::size_t maxBytes);
 // The text cut to at most maxBytes bytes without splitting a double-byte character.
 std::string cp932Cut(std::string_view cp932, std::size_t maxBytes);
 
-} // namespace murex
+}  // namespace murex

@@ -35,7 +35,7 @@ constexpr void civilFromDays(std::int64_t z, int& y, int& m, int& d)
     y = static_cast<int>(yoe + era * 400 + (m <= 2));
 }
 
-constexpr std::int64_t kEpochDays = daysFromCivil(1899, 12, 30); // day 0 of the OLE date
+constexpr std::int64_t kEpochDays = daysFromCivil(1899, 12, 30);  // day 0 of the OLE date
 
 bool isLeap(int y)
 {
@@ -75,7 +75,7 @@ double fromContinuousSeconds(std::int64_t s)
     return day >= 0 ? static_cast<double>(day) + fraction : static_cast<double>(day) - fraction;
 }
 
-} // namespace
+}  // namespace
 
 OleDate::OleDate(double value, Status status) : value_(value), status_(status)
 {
@@ -122,11 +122,11 @@ std::optional<OleDate::Parts> OleDate::toParts() const
     }
     Parts p;
     civilFromDays(day + kEpochDays, p.year, p.month, p.day);
-    if (p.year > 9999) return std::nullopt; // the last fraction of 9999-12-31 rounds past the range
+    if (p.year > 9999) return std::nullopt;  // the last fraction of 9999-12-31 rounds past the range
     p.hour = static_cast<int>(rest / 3600);
     p.minute = static_cast<int>(rest / 60 % 60);
     p.second = static_cast<int>(rest % 60);
-    const std::int64_t unixDay = day + kEpochDays; // 1970-01-01 was a Thursday
+    const std::int64_t unixDay = day + kEpochDays;  // 1970-01-01 was a Thursday
     p.dayOfWeek = static_cast<int>(((unixDay % 7 + 7 + 4) % 7) + 1);
     p.dayOfYear = static_cast<int>(unixDay - daysFromCivil(p.year, 1, 1) + 1);
     return p;
@@ -147,4 +147,4 @@ std::string formatTimeText(const OleDate& date)
     return buf;
 }
 
-} // namespace murex
+}  // namespace murex

@@ -16,17 +16,17 @@ public:
 
     // The broken-down form, as the local calendar and clock show it.
     struct Parts {
-        int year = 1899, month = 12, day = 30; // month 1-12, day 1-31
+        int year = 1899, month = 12, day = 30;  // month 1-12, day 1-31
         int hour = 0, minute = 0, second = 0;
-        int dayOfWeek = 7;   // 1 Sunday .. 7 Saturday
-        int dayOfYear = 364; // 1-366
+        int dayOfWeek = 7;    // 1 Sunday .. 7 Saturday
+        int dayOfYear = 364;  // 1-366
     };
 
     // Smallest and largest day numbers: 1 January 100 and the last second of 31 December 9999.
     static constexpr double kMin = -657434.0;
     static constexpr double kMax = 2958465.99999;
 
-    OleDate() = default; // 0.0, valid
+    OleDate() = default;  // 0.0, valid
     // A value outside the OLE range, NaN or infinite gives an invalid date.
     explicit OleDate(double value, Status status = Valid);
 
@@ -58,4 +58,4 @@ private:
 // An invalid or null date gives an empty text.
 std::string formatTimeText(const OleDate& date);
 
-} // namespace murex
+}  // namespace murex

@@ -35,10 +35,12 @@ struct World {
     std::string boxPath, plainPath, bytes;
 
     explicit World(std::string folder)
-        : dir(std::move(folder)), profile(dir + "/bench.ini"), doc(DocServices{&profile, &prompt, &dialogs, "PC"})
+        : dir(std::move(folder)), profile(dir + "/bench.ini"),
+          doc(DocServices{.profile = &profile, .prompt = &prompt, .startup = &dialogs, .hostName = "PC"})
     {
-        const std::string body = murex::cp932("本日の会議は午後三時からです。\r\n資料を忘れずにお持ち下さい。\r\n") +
-                                 std::string(120, 'x');
+        const std::string body =
+            murex::cp932("本日の会議は午後三時からです。\r\n資料を忘れずにお持ち下さい。\r\n") +
+            std::string(120, 'x');
         for (int i = 0; i < 10000; ++i) {
             CMsg m;
             m.m_strFrom = "taro";
@@ -63,7 +65,8 @@ struct World {
     void writePlain() const
     {
         const int fd = ::open(plainPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0)
+        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+            ::fsync(fd) != 0)
             std::abort();
         ::close(fd);
     }
@@ -90,15 +93,18 @@ void BM_LoadBox(benchmark::State& state)
 }
 void BM_PlainRead(benchmark::State& state)
 {
-    for (auto _ : state) benchmark::DoNotOptimize(g_world->readPlain());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g_world->readPlain());
 }
 void BM_SaveBox(benchmark::State& state)
 {
-    for (auto _ : state) g_world->doc.SaveBox(g_world->box, g_world->boxPath);
+    for (auto _ : state)
+        g_world->doc.SaveBox(g_world->box, g_world->boxPath);
 }
 void BM_PlainWrite(benchmark::State& state)
 {
-    for (auto _ : state) g_world->writePlain();
+    for (auto _ : state)
+        g_world->writePlain();
 }
 BENCHMARK(BM_LoadBox)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
@@ -113,7 +119,8 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs)
-            ms[run.benchmark_name()] = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+            ms[run.benchmark_name()] =
+                run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
     }
 };
 

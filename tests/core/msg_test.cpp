@@ -32,8 +32,8 @@ CMsg sampleMsg()
     m.m_strToHost = "PC02";
     m.m_strFromHost = "PC01";
     m.m_time = murex::OleDate(36892.5);
-    m.m_strSubject = "\x95\x5C\x8E\xA6";                  // 表示: trail byte 0x5C
-    m.m_strBody = "\x97\x5C\x92\xE8\r\n\x82\xC5\x82\xB7"; // 予定 CR LF です
+    m.m_strSubject = "\x95\x5C\x8E\xA6";                   // 表示: trail byte 0x5C
+    m.m_strBody = "\x97\x5C\x92\xE8\r\n\x82\xC5\x82\xB7";  // 予定 CR LF です
     m.m_nKind = MSGKIND_NORMAL;
     m.m_nIncoming = 1;
     return m;
@@ -43,7 +43,7 @@ const char* const kSampleHex =
     "04 74 61 72 6f 06 68 61 6e 61 6b 6f 04 50 43 30 32 04 50 43 30 31 00 00 00 00 00 00 00 00 90 03 e2 40"
     " 04 95 5c 8e a6 0a 97 5c 92 e8 0d 0a 82 c5 82 b7 00 00 00 00 01 00 00 00 00 00 00 00 01 00 00 00";
 
-} // namespace
+}  // namespace
 
 TEST(MsgRecord, GoldenBytes)
 {
@@ -62,7 +62,7 @@ TEST(MsgRecord, RecordsBackToBackAndInPieces)
 {
     CMsg second = sampleMsg();
     second.m_nResult = MSGRES_ACCEPTED;
-    second.m_strBody = std::string(70000, 'b'); // a 7-byte length prefix
+    second.m_strBody = std::string(70000, 'b');  // a 7-byte length prefix
     const std::string stream = WriteMsgRecord(sampleMsg()) + WriteMsgRecord(second);
 
     CMsg a, b;
@@ -92,7 +92,7 @@ TEST(MsgRecord, BadRecordsAreRefusedWithinTheirCaps)
     limits.maxText = 1000;
     limits.maxRecord = 4000;
     CMsg msg;
-    const std::string huge = "\xFF\xFF\xFF\xFF\xFF\xFF\x7F"; // claims a text of 2 GiB
+    const std::string huge = "\xFF\xFF\xFF\xFF\xFF\xFF\x7F";  // claims a text of 2 GiB
     EXPECT_EQ(ReadMsgRecord(huge, msg, limits).state, Archive::State::Bad);
 
     CMsg big = sampleMsg();

@@ -31,7 +31,8 @@ protected:
     murex::Profile profile{murex::test::testHome() + "/home/.config/quillon/Murex21.ini"};
     murex::ScriptedPrompt prompt;
     Taro startup;
-    CMurexDoc doc{DocServices{&profile, &prompt, &startup, "PC01"}};
+    CMurexDoc doc{
+        DocServices{.profile = &profile, .prompt = &prompt, .startup = &startup, .hostName = "PC01"}};
 
     void SetUpFolder() { fs::create_directories(doc.m_strUserDir); }
 
@@ -201,7 +202,9 @@ TEST_F(DocBoxes, FailedSaveIsReportedAndLosesNothing)
         ASSERT_GE(child, 0);
         if (child == 0) {
             if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
-            _exit(doc.SaveBox(doc.m_listReceived, doc.m_strAcceptFile) ? 1 : (prompt.texts().size() == 1 ? 0 : 2));
+            _exit(doc.SaveBox(doc.m_listReceived, doc.m_strAcceptFile)
+                      ? 1
+                      : (prompt.texts().size() == 1 ? 0 : 2));
         }
         int status = 0;
         waitpid(child, &status, 0);

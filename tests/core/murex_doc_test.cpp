@@ -52,7 +52,11 @@ struct Fixture {
     murex::ScriptedPrompt prompt;
     FakeStartup startup;
 
-    std::unique_ptr<CMurexDoc> start() { return std::make_unique<CMurexDoc>(DocServices{&profile, &prompt, &startup, "PC01"}); }
+    std::unique_ptr<CMurexDoc> start()
+    {
+        return std::make_unique<CMurexDoc>(
+            DocServices{.profile = &profile, .prompt = &prompt, .startup = &startup, .hostName = "PC01"});
+    }
 };
 
 }  // namespace
@@ -79,14 +83,20 @@ TEST(MurexDocStartup, FirstRunRunsTheWizardAndWritesTheSettings)
     const std::string dir = murex::appDataDir() + "taro";
     EXPECT_EQ(doc->m_strUserDir, dir);
     const std::pair<const std::string*, const char*> paths[] = {
-        {&doc->m_strSendFile, "/mrx_send.pdt"},         {&doc->m_strAcceptFile, "/mrx_accept.pdt"},
-        {&doc->m_strTrashFile, "/mrx_gomi.pdt"},        {&doc->m_strDraftFile, "/mrx_kaki.pdt"},
-        {&doc->m_strButtonFile, "/mrx_bot.pdt"},        {&doc->m_strTextFile, "/mail_data.pdt"},
-        {&doc->m_strTextCipherFile, "/mail_data.pdt.hv3"}, {&doc->m_strTempFile, "/temp_data.pdt"},
-        {&doc->m_strUserFile, "/userfile.pdt"},         {&doc->m_strHexFile, "/temp_hexa.pdt"},
+        {&doc->m_strSendFile, "/mrx_send.pdt"},
+        {&doc->m_strAcceptFile, "/mrx_accept.pdt"},
+        {&doc->m_strTrashFile, "/mrx_gomi.pdt"},
+        {&doc->m_strDraftFile, "/mrx_kaki.pdt"},
+        {&doc->m_strButtonFile, "/mrx_bot.pdt"},
+        {&doc->m_strTextFile, "/mail_data.pdt"},
+        {&doc->m_strTextCipherFile, "/mail_data.pdt.hv3"},
+        {&doc->m_strTempFile, "/temp_data.pdt"},
+        {&doc->m_strUserFile, "/userfile.pdt"},
+        {&doc->m_strHexFile, "/temp_hexa.pdt"},
         {&doc->m_strRefuseFile, "/mrx_musi.pdt"},
     };
-    for (const auto& [member, name] : paths) EXPECT_EQ(*member, dir + name);
+    for (const auto& [member, name] : paths)
+        EXPECT_EQ(*member, dir + name);
     // Nothing is created on disk by the start-up itself.
     EXPECT_FALSE(std::filesystem::exists(dir));
 }
@@ -122,8 +132,9 @@ TEST(MurexDocStartup, AbandonedStarts)
         const auto doc = f.start();
         EXPECT_TRUE(doc->m_bStartFailed);
         EXPECT_EQ(f.prompt.texts(),
-                  (std::vector<std::string>{murex::cp932("ﾕｰｻﾞｰ設定ｳｨｻﾞｰﾄﾞを中止しますか？"),
-                                            murex::cp932("環境設定が正常に完了しませんでした。もう一度起動して下さい。")}));
+                  (std::vector<std::string>{
+                      murex::cp932("ﾕｰｻﾞｰ設定ｳｨｻﾞｰﾄﾞを中止しますか？"),
+                      murex::cp932("環境設定が正常に完了しませんでした。もう一度起動して下さい。")}));
         EXPECT_FALSE(f.profile.contains("Settings", "last_login"));
         EXPECT_FALSE(f.profile.contains("Settings", "port"));
     }
@@ -148,7 +159,8 @@ TEST(MurexDocStartup, AbandonedStarts)
 
 TEST(MurexDocStartup, UnsafeUserNamesAreRefused)
 {
-    for (const std::string& name : std::vector<std::string>{"..", "a/b", "a\\b", "tab\tname", std::string(101, 'x')}) {
+    for (const std::string& name :
+         std::vector<std::string>{"..", "a/b", "a\\b", "tab\tname", std::string(101, 'x')}) {
         Fixture f;
         f.startup.wizardRuns = {finishedWizard(name)};
         const auto doc = f.start();
@@ -173,14 +185,15 @@ TEST(MurexDocKeys, KnownAnswers)
     EXPECT_EQ(k[KEY_Q], kDefaultKeyQ);
     EXPECT_EQ(k[KEY_N], kDefaultKeyN);
     EXPECT_EQ(k[KEY_BUILTIN_E], "641825676172755199172229791637690543005419791479");
-    EXPECT_EQ(k[KEY_BUILTIN_D],
-              "2428206699153619987478804238473967657996789966545826548376341856657074588002997451058648940010244711560"
-              "1120208877106919");
+    EXPECT_EQ(k[KEY_BUILTIN_D], "2428206699153619987478804238473967657996789966545826548376341856657074588002"
+                                "997451058648940010244711560"
+                                "1120208877106919");
     EXPECT_EQ(k[KEY_USER_E], "64333743502127374181492087");  // "57394" + "secret"
-    EXPECT_EQ(k[KEY_USER_D],
-              "6662112522816697028887725716697931764745171489826897819005526133807067815836978346801246340254932332348"
-              "9015902449770823");
-    for (int slot : {5, 6, 7, 8}) EXPECT_EQ(k[slot], "");
+    EXPECT_EQ(k[KEY_USER_D], "6662112522816697028887725716697931764745171489826897819005526133807067815836978"
+                             "346801246340254932332348"
+                             "9015902449770823");
+    for (int slot : {5, 6, 7, 8})
+        EXPECT_EQ(k[slot], "");
 
     EXPECT_FALSE(doc->SetUserKey(std::string(kMaxPasswordBytes + 1, 'p'), "57394"));
     EXPECT_EQ(doc->m_szKeys[KEY_USER_E], "");

@@ -28,7 +28,7 @@ Archive::State readOneText(std::string_view bytes, std::string& text, ArchiveLim
     return ar.state();
 }
 
-} // namespace
+}  // namespace
 
 TEST(Archive, TextLengthPrefixes)
 {
@@ -81,11 +81,11 @@ TEST(Archive, ReadsTheUtf16FormAsCp932)
         std::string bytes, text;
     };
     const Case cases[] = {
-        {std::string("\xFF\xFE\xFF\x01\x68\x88", 6), "\x95\x5C"},   // 表, 1-byte unit count
-        {std::string("\xFF\xFE\xFF\x00", 4), ""},                   // empty
-        {std::string("\xFF\xFE\xFF\x02\x41\x00\x42\x00", 8), "AB"}, // ASCII units
+        {std::string("\xFF\xFE\xFF\x01\x68\x88", 6), "\x95\x5C"},    // 表, 1-byte unit count
+        {std::string("\xFF\xFE\xFF\x00", 4), ""},                    // empty
+        {std::string("\xFF\xFE\xFF\x02\x41\x00\x42\x00", 8), "AB"},  // ASCII units
         {std::string("\xFF\xFE\xFF\xFF\x02\x00\x42\x30\x44\x30", 10),
-         "\x82\xA0\x82\xA2"}, // あい, 3-byte count
+         "\x82\xA0\x82\xA2"},  // あい, 3-byte count
     };
     std::string text;
     for (const auto& c : cases) {
@@ -140,14 +140,14 @@ TEST(Archive, NonNumberDatesAreBadAndFailureSticks)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     out.writeDate(OleDate(0.0));
     std::string bytes = out.bytes();
-    std::memcpy(bytes.data() + 8, &nan, 8); // the date's double becomes NaN
+    std::memcpy(bytes.data() + 8, &nan, 8);  // the date's double becomes NaN
     Archive in(bytes);
     std::int32_t n = 5;
     OleDate d(1.0);
     EXPECT_TRUE(in.readInt32(n));
     EXPECT_FALSE(in.readDate(d));
     EXPECT_EQ(in.state(), Archive::State::Bad);
-    EXPECT_EQ(d, OleDate(1.0)); // untouched
+    EXPECT_EQ(d, OleDate(1.0));  // untouched
     EXPECT_FALSE(in.readInt32(n));
     EXPECT_EQ(in.state(), Archive::State::Bad);
 

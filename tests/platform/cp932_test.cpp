@@ -15,19 +15,19 @@ TEST(Cp932, ConvertsBothWaysByteForByte)
     EXPECT_EQ(cp932ToQString(sjis), QString::fromUtf8("表示 ﾒｯｾｰｼﾞ"));
     EXPECT_EQ(qstringToCp932(QString::fromUtf8("受信箱")), cp932("受信箱"));
     EXPECT_EQ(utf16ToCp932(u"表"), "\x95\x5C");
-    EXPECT_EQ(cp932("\\~"), "\\~"); // ASCII stays ASCII
+    EXPECT_EQ(cp932("\\~"), "\\~");  // ASCII stays ASCII
 }
 
 TEST(Cp932, ReportsWhatCannotBeConvertedInsteadOfSubstituting)
 {
     ConversionError error;
-    EXPECT_FALSE(utf8ToCp932("ab\xF0\x9F\x98\x80", &error)); // an emoji has no CP932 form
+    EXPECT_FALSE(utf8ToCp932("ab\xF0\x9F\x98\x80", &error));  // an emoji has no CP932 form
     EXPECT_EQ(error.offset, 2u);
-    EXPECT_FALSE(utf8ToCp932("a\xFF", &error)); // not UTF-8
+    EXPECT_FALSE(utf8ToCp932("a\xFF", &error));  // not UTF-8
     EXPECT_EQ(error.offset, 1u);
-    EXPECT_FALSE(cp932ToUtf8("ok\x81", &error)); // a lead byte without its trail
+    EXPECT_FALSE(cp932ToUtf8("ok\x81", &error));  // a lead byte without its trail
     EXPECT_EQ(error.offset, 2u);
-    EXPECT_FALSE(utf16ToCp932(std::u16string(1, char16_t(0xD800)))); // lone surrogate
+    EXPECT_FALSE(utf16ToCp932(std::u16string(1, char16_t(0xD800))));  // lone surrogate
     EXPECT_THROW(cp932("\xF0\x9F\x98\x80"), std::logic_error);
 }
 
@@ -40,7 +40,7 @@ TEST(Cp932, DisplayReplacesOnlyTheBadBytes)
 TEST(Cp932, CountsAndCutsWithoutSplittingDoubleByteCharacters)
 {
     const std::string text = "a\x95\x5C"
-                             "b\x8E\xA6"; // a 表 b 示
+                             "b\x8E\xA6";  // a 表 b 示
     EXPECT_EQ(cp932CharCount(text), 4u);
     struct Case {
         std::size_t max, length;
@@ -48,5 +48,5 @@ TEST(Cp932, CountsAndCutsWithoutSplittingDoubleByteCharacters)
     for (const Case c : {Case{0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 4}, {5, 4}, {6, 6}, {99, 6}})
         EXPECT_EQ(cp932CutLength(text, c.max), c.length) << "max " << c.max;
     EXPECT_EQ(cp932Cut(text, 2), "a");
-    EXPECT_EQ(cp932CutLength("ab\x95", 3), 2u); // a trailing lone lead byte is never kept
+    EXPECT_EQ(cp932CutLength("ab\x95", 3), 2u);  // a trailing lone lead byte is never kept
 }

@@ -47,4 +47,4 @@ void removeTestHome()
     g_home.clear();
 }
 
-} // namespace murex::test
+}  // namespace murex::test

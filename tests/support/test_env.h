@@ -15,4 +15,4 @@ const std::string& testHome();
 // Removes the tree made by prepareTestHome().
 void removeTestHome();
 
-} // namespace murex::test
+}  // namespace murex::test

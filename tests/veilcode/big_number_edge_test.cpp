@@ -14,7 +14,10 @@ namespace {
 
 using veilcode_test::FromMpz;
 
-std::string Show(CQBigNumber x) { return x.GetStatus() != 0 ? "fail" : x.ToDisplay(10); }
+std::string Show(CQBigNumber x)
+{
+    return x.GetStatus() != 0 ? "fail" : x.ToDisplay(10);
+}
 
 std::string Read(const std::string& text, uint16_t radix)
 {
@@ -30,13 +33,16 @@ CQBigNumber N(const char* decimal)
     return x;
 }
 
-CQBigNumber Power2(int k) { return FromMpz(mpz_class(1) << k); }
+CQBigNumber Power2(int k)
+{
+    return FromMpz(mpz_class(1) << k);
+}
 
 struct EdgeCase {
     const char* name;
     std::function<std::string()> run;
     std::string want;
-    std::string diagnostic = ""; // expected stderr text
+    std::string diagnostic = "";  // expected stderr text
     bool messageBox = false;
 };
 
@@ -67,10 +73,10 @@ const EdgeCase kEdgeCases[] = {
          return std::to_string(x.GetSign());
      },
      "0"},
-    {"2^800 - 1 reads in", [] { return Read(mpz_class((mpz_class(1) << 800) - 1).get_str(), 10).substr(0, 2); },
-     "0:"},
-    {"2^800 does not read", [] { return Read(mpz_class(mpz_class(1) << 800).get_str(), 10); }, "1:",
-     "Oops status == TRUE in +\n"},
+    {"2^800 - 1 reads in",
+     [] { return Read(mpz_class((mpz_class(1) << 800) - 1).get_str(), 10).substr(0, 2); }, "0:"},
+    {"2^800 does not read", [] { return Read(mpz_class(mpz_class(1) << 800).get_str(), 10); },
+     "1:", "Oops status == TRUE in +\n"},
     {"zero displays as 0", [] { return CQBigNumber().ToDisplay(10); }, "0"},
     {"-255 in radix 16", [] { return CQBigNumber(-255).ToDisplay(16); }, "-FF"},
     {"radix 17 gives nothing", [] { return CQBigNumber(5).ToDisplay(17); }, ""},
@@ -78,14 +84,16 @@ const EdgeCase kEdgeCases[] = {
     {"-7 % 3 takes the dividend's sign", [] { return Show(CQBigNumber(-7) % 3); }, "-1"},
     {"-7 % 2 is the parity", [] { return Show(CQBigNumber(-7) % 2); }, "1"},
     {"5 % 7 is 5", [] { return Show(CQBigNumber(5) % 7); }, "5"},
-    {"7 / 0 fails and tells", [] { return Show(CQBigNumber(7) / 0); }, "fail", "Oops status == TRUE in /\n", true},
-    {"mod 0 fails and tells", [] { return Show(CQBigNumber(7).mod(0)); }, "fail", "Oops status == TRUE in /\n",
+    {"7 / 0 fails and tells", [] { return Show(CQBigNumber(7) / 0); }, "fail", "Oops status == TRUE in /\n",
      true},
+    {"mod 0 fails and tells", [] { return Show(CQBigNumber(7).mod(0)); }, "fail",
+     "Oops status == TRUE in /\n", true},
     {"top-of-range division reports the last doubling",
      [] { return (FromMpz((mpz_class(1) << 816) - 1) / 3).ToDisplay(16).substr(0, 4); }, "5555",
      "Oops status == TRUE in <<(2)\n"},
     {"residue sum equal to the modulus", [] { return Show(CQBigNumber(65537).mod(65537)); }, "0"},
-    {"mod reduces all 51 digits", [] { return Show(FromMpz((mpz_class(1) << 815) + 12345).mod(1000003)); }, "489759"},
+    {"mod reduces all 51 digits", [] { return Show(FromMpz((mpz_class(1) << 815) + 12345).mod(1000003)); },
+     "489759"},
     {"mod2 after mod with the same modulus",
      [] {
          CQBigNumber(5000000).mod(1000003);
@@ -137,8 +145,10 @@ const EdgeCase kEdgeCases[] = {
      "Oops status == TRUE in *(1)\n"},
     {"used 25 times used 25 fits", [] { return Show((Power2(400) * Power2(415)) >> 815); }, "1"},
     {"a sum from 2^800 fails", [] { return Show(Power2(805) + 0); }, "fail", "Oops status == TRUE in +\n"},
-    {"left shift past digit 50", [] { return Show(CQBigNumber(1) << 816); }, "fail", "Oops status == TRUE in <<(1)\n"},
-    {"left shift out of digit 50", [] { return Show(Power2(815) << 1); }, "fail", "Oops status == TRUE in <<(2)\n"},
+    {"left shift past digit 50", [] { return Show(CQBigNumber(1) << 816); }, "fail",
+     "Oops status == TRUE in <<(1)\n"},
+    {"left shift out of digit 50", [] { return Show(Power2(815) << 1); }, "fail",
+     "Oops status == TRUE in <<(2)\n"},
     {"failed operands are contagious", [] { return Show((CQBigNumber(1) / 0 + 1) * 3); }, "fail",
      "Oops status == TRUE in /\n", true},
     {"and", [] { return Show(CQBigNumber(-12).and_(10, 1)); }, "8"},
@@ -146,7 +156,10 @@ const EdgeCase kEdgeCases[] = {
     {"xor by mode 2", [] { return Show(CQBigNumber(-12).xor_(10, 2)); }, "-6"},
 };
 
-void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EdgeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Edge : public testing::TestWithParam<EdgeCase> {};
 
@@ -174,7 +187,8 @@ TEST_P(Edge, BehavesAsDocumented)
 INSTANTIATE_TEST_SUITE_P(BigNumber, Edge, testing::ValuesIn(kEdgeCases),
                          [](const testing::TestParamInfo<EdgeCase>& info) {
                              std::string name = info.param.name;
-                             for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             for (char& c : name)
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
 
@@ -184,7 +198,7 @@ TEST(BigNumberComparison, FailedNumbersAreNeverEqual)
     CQBigNumber zero;
     EXPECT_FALSE(failed == zero);
     EXPECT_TRUE(failed != failed);
-    EXPECT_TRUE(failed < zero); // the ordering looks at magnitudes only, and these are both zero
+    EXPECT_TRUE(failed < zero);  // the ordering looks at magnitudes only, and these are both zero
     EXPECT_TRUE(CQBigNumber(-5) < CQBigNumber(-3));
     EXPECT_TRUE(CQBigNumber(3) > CQBigNumber(-300));
 }
@@ -198,4 +212,4 @@ TEST(BigNumberIncrement, PrefixAndPostfixReturnNewAndOldValues)
     EXPECT_EQ(Show(--x), "41");
 }
 
-} // namespace
+}  // namespace

@@ -17,11 +17,17 @@ using namespace veilcode_test;
 struct Outcome {
     bool failed = false;
     mpz_class value;
-    int sign = -1; // expected sign field when it differs from the value's (a right shift to zero)
+    int sign = -1;  // expected sign field when it differs from the value's (a right shift to zero)
 };
 
-Outcome Fail() { return {true, 0}; }
-Outcome Value(const mpz_class& v) { return {false, v}; }
+Outcome Fail()
+{
+    return {true, 0};
+}
+Outcome Value(const mpz_class& v)
+{
+    return {false, v};
+}
 
 void ExpectOutcome(const CQBigNumber& got, const Outcome& want, const std::string& what)
 {
@@ -39,11 +45,15 @@ void ExpectOutcome(const CQBigNumber& got, const Outcome& want, const std::strin
 std::string Describe(std::initializer_list<mpz_class> values)
 {
     std::string out;
-    for (const mpz_class& v : values) out += v.get_str(16) + " ";
+    for (const mpz_class& v : values)
+        out += v.get_str(16) + " ";
     return out;
 }
 
-bool Negative(const mpz_class& v) { return v < 0; }
+bool Negative(const mpz_class& v)
+{
+    return v < 0;
+}
 
 bool MulFails(const mpz_class& x, const mpz_class& y)
 {
@@ -59,7 +69,8 @@ Outcome ModelMod(const mpz_class& a, const mpz_class& m)
     auto residueSum = [&m](mpz_class x) {
         mpz_class sum = 0;
         mpz_class power = 1;
-        for (; x != 0; x >>= 16, power <<= 16) sum += (power % m) * (x & 0xFFFF);
+        for (; x != 0; x >>= 16, power <<= 16)
+            sum += (power % m) * (x & 0xFFFF);
         return sum;
     };
     mpz_class sum = residueSum(abs(a));
@@ -70,7 +81,10 @@ Outcome ModelMod(const mpz_class& a, const mpz_class& m)
     return Value(sum % m);
 }
 
-Outcome ModelRemainder(const mpz_class& a, const mpz_class& m) { return Value(abs(a) < m ? a : mpz_class(a % m)); }
+Outcome ModelRemainder(const mpz_class& a, const mpz_class& m)
+{
+    return Value(abs(a) < m ? a : mpz_class(a % m));
+}
 
 // Square and multiply over every bit of the exponent's digits, failing where a product leaves the range.
 Outcome ModelPowMod(const mpz_class& b, const mpz_class& e, const mpz_class& m, bool residues)
@@ -127,7 +141,7 @@ const Property kProperties[] = {
          mpz_class a = g.Signed(816), b = g.Signed(g.Uniform(0, 1) ? 816 : 64);
          if (g.Uniform(0, 20) == 0) b = g.Uniform(0, 1) ? 2 : -2;
          if (b == 0) b = 3;
-         mpz_class q = a / b; // GMP's operators truncate toward zero
+         mpz_class q = a / b;  // GMP's operators truncate toward zero
          mpz_class r = a % b;
          if (b == 2 && abs(a) >= 2) r = mpz_odd_p(a.get_mpz_t()) ? 1 : 0;
          testing::internal::CaptureStderr();
@@ -141,9 +155,10 @@ const Property kProperties[] = {
          int n = g.Uniform(0, 20) == 0 ? -g.Uniform(1, 100) : g.Uniform(0, 900);
          unsigned count = static_cast<uint16_t>(n);
          mpz_class left = abs(a) << count;
-         Outcome want = a == 0                                 ? Value(0)
-                        : UsedOf(abs(a)) + count / 16 >= 51 || left >= kTwo816 ? Fail()
-                                                                               : Value(Negative(a) ? -left : left);
+         Outcome want = a == 0 ? Value(0)
+                        : UsedOf(abs(a)) + count / 16 >= 51 || left >= kTwo816
+                            ? Fail()
+                            : Value(Negative(a) ? -left : left);
          ExpectOutcome(FromMpz(a) << n, want, "<< " + std::to_string(n) + " " + Describe({a}));
          mpz_class right = abs(a) >> count;
          Outcome down = Value(Negative(a) ? -right : right);
@@ -164,7 +179,8 @@ const Property kProperties[] = {
          mpz_class e = g.Magnitude(g.Uniform(0, 1) ? 816 : 40);
          if (m == 0) m = 7;
          testing::internal::CaptureStderr();
-         ExpectOutcome(FromMpz(b).powmod(FromMpz(e), FromMpz(m)), ModelPowMod(b, e, m, false), Describe({b, e, m}));
+         ExpectOutcome(FromMpz(b).powmod(FromMpz(e), FromMpz(m)), ModelPowMod(b, e, m, false),
+                       Describe({b, e, m}));
          testing::internal::GetCapturedStderr();
      }},
     {"powmod2", 300,
@@ -173,7 +189,8 @@ const Property kProperties[] = {
          mpz_class e = g.Magnitude(g.Uniform(0, 1) ? 816 : 40);
          if (m == 0) m = 7;
          testing::internal::CaptureStderr();
-         ExpectOutcome(FromMpz(b).powmod2(FromMpz(e), FromMpz(m)), ModelPowMod(b, e, m, true), Describe({b, e, m}));
+         ExpectOutcome(FromMpz(b).powmod2(FromMpz(e), FromMpz(m)), ModelPowMod(b, e, m, true),
+                       Describe({b, e, m}));
          testing::internal::GetCapturedStderr();
      }},
     {"invmod", 1500,
@@ -198,7 +215,8 @@ const Property kProperties[] = {
          mpz_class a = g.Signed(816);
          int radix = g.Uniform(2, 16);
          std::string want = a.get_str(radix);
-         for (char& c : want) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+         for (char& c : want)
+             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
          CQBigNumber x = FromMpz(a);
          EXPECT_EQ(x.ToDisplay(static_cast<uint16_t>(radix)), want) << radix << " " << Describe({a});
      }},
@@ -220,23 +238,29 @@ const Property kProperties[] = {
      }},
 };
 
-void PrintTo(const Property& p, std::ostream* os) { *os << p.name; }
+void PrintTo(const Property& p, std::ostream* os)
+{
+    *os << p.name;
+}
 
 class CrossCheck : public testing::TestWithParam<Property> {};
 
 TEST_P(CrossCheck, AgreesWithGmp)
 {
-    uint64_t seed = 1469598103934665603u; // fixed per property: FNV-1a of its name
-    for (const char* c = GetParam().name; *c; ++c) seed = (seed ^ static_cast<unsigned char>(*c)) * 1099511628211u;
+    uint64_t seed = 1469598103934665603u;  // fixed per property: FNV-1a of its name
+    for (const char* c = GetParam().name; *c; ++c)
+        seed = (seed ^ static_cast<unsigned char>(*c)) * 1099511628211u;
     Operands operands(seed);
-    for (int i = 0; i < GetParam().rounds && !HasFailure(); ++i) GetParam().check(operands);
+    for (int i = 0; i < GetParam().rounds && !HasFailure(); ++i)
+        GetParam().check(operands);
 }
 
 INSTANTIATE_TEST_SUITE_P(BigNumber, CrossCheck, testing::ValuesIn(kProperties),
                          [](const testing::TestParamInfo<Property>& info) {
                              std::string name = info.param.name;
-                             for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             for (char& c : name)
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
 
-} // namespace
+}  // namespace

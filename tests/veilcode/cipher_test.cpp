@@ -12,7 +12,10 @@
 
 namespace {
 
-std::string Digits(size_t count, char fill = '7') { return std::string(count, fill); }
+std::string Digits(size_t count, char fill = '7')
+{
+    return std::string(count, fill);
+}
 
 std::string Hex(const std::string& bytes)
 {
@@ -24,7 +27,8 @@ std::string Hex(const std::string& bytes)
 std::string RandomBytes(std::mt19937& rng, size_t n)
 {
     std::string out(n, '\0');
-    for (char& c : out) c = static_cast<char>(rng() & 0xFF);
+    for (char& c : out)
+        c = static_cast<char>(rng() & 0xFF);
     return out;
 }
 
@@ -51,7 +55,10 @@ struct MaskCase {
     int want;
 };
 
-void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MaskCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const std::string kHex = "00112233";
 
@@ -71,7 +78,7 @@ int Cipher(CCipher& c, const std::string& e, const std::string& n, const std::st
 {
     std::string out = "untouched";
     int mask = c.Cipher_(e, n, hex, out);
-    return mask != 0 && out != "untouched" ? -1 : mask; // a refused call writes nothing
+    return mask != 0 && out != "untouched" ? -1 : mask;  // a refused call writes nothing
 }
 
 int Hebo(CCipher& c, const std::string& k1, const std::string& k2, const std::string& hex)
@@ -103,7 +110,8 @@ const MaskCase kMasks[] = {
     {"Cipher_ exponent text over 480",
      [](CCipher& c) { return Cipher(c, Digits(479, '0') + "17", "3233", kHex); }, 0x02},
     {"Cipher_ n of 255", [](CCipher& c) { return Cipher(c, "7", "255", kHex); }, 0x04},
-    {"Cipher_ n text over 480", [](CCipher& c) { return Cipher(c, "7", Digits(477, '0') + "3233", kHex); }, 0x08},
+    {"Cipher_ n text over 480", [](CCipher& c) { return Cipher(c, "7", Digits(477, '0') + "3233", kHex); },
+     0x08},
     {"Cipher_ exponent equal to n", [](CCipher& c) { return Cipher(c, "3233", "3233", kHex); }, 0x10},
     {"Cipher_ odd hex", [](CCipher& c) { return Cipher(c, "7", "3233", "001"); }, 0x20},
     {"Cipher_ hex over 200", [](CCipher& c) { return Cipher(c, "7", "3233", Digits(202, 'A')); }, 0x40},
@@ -118,37 +126,97 @@ const MaskCase kMasks[] = {
      0x100},
     {"HeboCipher accepts", [](CCipher& c) { return Hebo(c, "1234", "99999", kHex); }, 0},
     {"HeboCipher key1 of 1", [](CCipher& c) { return Hebo(c, "1", "99999", kHex); }, 0x01},
-    {"HeboCipher key1 text over 480", [](CCipher& c) { return Hebo(c, Digits(481, '0') + "5", "99999", kHex); },
-     0x02},
+    {"HeboCipher key1 text over 480",
+     [](CCipher& c) { return Hebo(c, Digits(481, '0') + "5", "99999", kHex); }, 0x02},
     {"HeboCipher key2 below 256", [](CCipher& c) { return Hebo(c, "12", "255", kHex); }, 0x04},
-    {"HeboCipher key2 text over 480", [](CCipher& c) { return Hebo(c, "12", Digits(481, '0') + "999", kHex); },
-     0x08},
+    {"HeboCipher key2 text over 480",
+     [](CCipher& c) { return Hebo(c, "12", Digits(481, '0') + "999", kHex); }, 0x08},
     {"HeboCipher key1 not below key2", [](CCipher& c) { return Hebo(c, "99999", "99999", kHex); }, 0x10},
     {"HeboCipher odd hex", [](CCipher& c) { return Hebo(c, "1234", "99999", "ABC"); }, 0x20},
     {"HeboCipher hex over 200", [](CCipher& c) { return Hebo(c, "1234", "99999", Digits(202, '0')); }, 0x40},
     {"HeboCipher lower-case hex", [](CCipher& c) { return Hebo(c, "1234", "99999", "ab"); }, 0x80},
     {"HeboCipher a failing key fails again",
      [](CCipher& c) { return Hebo(c, "x", "99999", kHex) == 0x01 ? Hebo(c, "x", "99999", kHex) : -2; }, 0x01},
-    {"CharHex2Bin empty", [](CCipher& c) {
+    {"CharHex2Bin empty",
+     [](CCipher& c) {
          std::string out = "x";
          return c.CharHex2Bin(out, "") == 0 && out.empty() ? 0 : -2;
-     }, 0},
-    {"CharHex2Bin odd", [](CCipher& c) { std::string out; return c.CharHex2Bin(out, "ABC"); }, -1},
-    {"CharHex2Bin over 200", [](CCipher& c) { std::string out; return c.CharHex2Bin(out, Digits(202, '0')); }, -2},
-    {"CharHex2Bin bad character", [](CCipher& c) { std::string out; return c.CharHex2Bin(out, "0g"); }, -4},
-    {"CharHex2Bin lower case", [](CCipher& c) { std::string out; return c.CharHex2Bin(out, "0a"); }, -4},
-    {"CStringHex2Bin over 200", [](CCipher& c) { std::string out; return c.CStringHex2Bin(out, Digits(203, '0')); },
+     },
+     0},
+    {"CharHex2Bin odd",
+     [](CCipher& c) {
+         std::string out;
+         return c.CharHex2Bin(out, "ABC");
+     },
+     -1},
+    {"CharHex2Bin over 200",
+     [](CCipher& c) {
+         std::string out;
+         return c.CharHex2Bin(out, Digits(202, '0'));
+     },
      -2},
-    {"RSA accepts", [](CCipher& c) { std::string out; return c.RSA("7", "3233", "ab", out); }, 0},
-    {"RSA exponent 1", [](CCipher& c) { std::string out; return c.RSA("1", "3233", "ab", out); }, 0x01},
-    {"RSA n below 256", [](CCipher& c) { std::string out; return c.RSA("7", "200", "ab", out); }, 0x02},
-    {"RSA count over 65535", [](CCipher& c) { std::string out; return c.RSA("7", "3233", Digits(65536), out); },
+    {"CharHex2Bin bad character",
+     [](CCipher& c) {
+         std::string out;
+         return c.CharHex2Bin(out, "0g");
+     },
+     -4},
+    {"CharHex2Bin lower case",
+     [](CCipher& c) {
+         std::string out;
+         return c.CharHex2Bin(out, "0a");
+     },
+     -4},
+    {"CStringHex2Bin over 200",
+     [](CCipher& c) {
+         std::string out;
+         return c.CStringHex2Bin(out, Digits(203, '0'));
+     },
+     -2},
+    {"RSA accepts",
+     [](CCipher& c) {
+         std::string out;
+         return c.RSA("7", "3233", "ab", out);
+     },
+     0},
+    {"RSA exponent 1",
+     [](CCipher& c) {
+         std::string out;
+         return c.RSA("1", "3233", "ab", out);
+     },
+     0x01},
+    {"RSA n below 256",
+     [](CCipher& c) {
+         std::string out;
+         return c.RSA("7", "200", "ab", out);
+     },
+     0x02},
+    {"RSA count over 65535",
+     [](CCipher& c) {
+         std::string out;
+         return c.RSA("7", "3233", Digits(65536), out);
+     },
      0x104},
-    {"RSA exponent not below n", [](CCipher& c) { std::string out; return c.RSA("3235", "3233", "ab", out); }, 0x08},
-    {"RSA exponent and n share a factor", [](CCipher& c) { std::string out; return c.RSA("61", "3233", "ab", out); },
+    {"RSA exponent not below n",
+     [](CCipher& c) {
+         std::string out;
+         return c.RSA("3235", "3233", "ab", out);
+     },
+     0x08},
+    {"RSA exponent and n share a factor",
+     [](CCipher& c) {
+         std::string out;
+         return c.RSA("61", "3233", "ab", out);
+     },
      0x10},
-    {"RSA over 102 bytes", [](CCipher& c) { std::string out; return c.RSA("7", "3233", Digits(103), out); }, 0x100},
-    {"CipherCheck lengths", [](CCipher& c) { return c.CipherCheck(Digits(481), Digits(481), Digits(201)); }, 0x4A},
+    {"RSA over 102 bytes",
+     [](CCipher& c) {
+         std::string out;
+         return c.RSA("7", "3233", Digits(103), out);
+     },
+     0x100},
+    {"CipherCheck lengths", [](CCipher& c) { return c.CipherCheck(Digits(481), Digits(481), Digits(201)); },
+     0x4A},
     {"CipherCheck passes on", [](CCipher& c) { return c.CipherCheck("1", "3233", kHex); }, 0x01},
     {"E2DCheck lengths", [](CCipher& c) { return c.E2DCheck(Digits(481), Digits(481), Digits(481)); }, 0x15},
     {"E2DCheck passes on", [](CCipher& c) { return c.E2DCheck("5", "7", "24"); }, 0x80},
@@ -162,11 +230,13 @@ TEST_P(Masks, ReportTheFailedChecks)
     EXPECT_EQ(GetParam().run(cipher), GetParam().want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cipher, Masks, testing::ValuesIn(kMasks), [](const testing::TestParamInfo<MaskCase>& info) {
-    std::string name = info.param.name;
-    for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Cipher, Masks, testing::ValuesIn(kMasks),
+                         [](const testing::TestParamInfo<MaskCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
 TEST(CipherKeys, Char2EGivesAnExponentCoprimeWithPhiThatE2DInverts)
 {
@@ -194,7 +264,7 @@ TEST(CipherKeys, Char2ESearchGoesOnFromTwoPastPhiMinusTwo)
     ASSERT_EQ(cipher.Char2E("5", "7", "\x16", e), 0);
     EXPECT_EQ(e, "5");
     ASSERT_EQ(cipher.Char2E("5", "7", "\x15", e), 0);
-    EXPECT_EQ(e, "5"); // 21 and 22 have no inverse either
+    EXPECT_EQ(e, "5");  // 21 and 22 have no inverse either
 }
 
 TEST(CipherBlocks, DecipheringWithDReturnsThePieces)
@@ -208,7 +278,7 @@ TEST(CipherBlocks, DecipheringWithDReturnsThePieces)
     std::mt19937 rng(20261219);
     for (int round = 0; round < 200; ++round) {
         std::string piece = RandomBytes(rng, 1 + rng() % 64);
-        if (round % 10 == 0) piece[0] = '\0'; // leading zero bytes do not come back
+        if (round % 10 == 0) piece[0] = '\0';  // leading zero bytes do not come back
         std::string there;
         std::string back;
         ASSERT_EQ(cipher.Cipher_(e, keys.n, Hex(piece), there), 0);
@@ -280,8 +350,8 @@ TEST_F(Scramble, KnownAnswers)
     // enciphered data depends on them.
     struct Vector {
         const char* in;
-        const char* fixed; // stages 2 and 3 alone
-        const char* keyed; // keys 1000 and 987654321987654321
+        const char* fixed;  // stages 2 and 3 alone
+        const char* keyed;  // keys 1000 and 987654321987654321
     };
     const Vector kVectors[] = {
         {"0001020304050607", "1F605F20C0BF80FF", "06053398DD892667"},
@@ -380,10 +450,10 @@ TEST_F(Codings, HexCharToCharTakesOnlyUpperCaseDigits)
     std::string out;
     EXPECT_EQ(cipher.HexCharToChar(out, "41FF", 2), 0);
     EXPECT_EQ(out, "A\xFF");
-    EXPECT_EQ(cipher.HexCharToChar(out, "41:1", 2), 1); // ':' follows '9' but is no digit
+    EXPECT_EQ(cipher.HexCharToChar(out, "41:1", 2), 1);  // ':' follows '9' but is no digit
     EXPECT_EQ(out, "A");
     EXPECT_EQ(cipher.HexCharToChar(out, "4a", 1), 1);
-    EXPECT_EQ(cipher.HexCharToChar(out, "41", 2), 1); // fewer characters than the count asks for
+    EXPECT_EQ(cipher.HexCharToChar(out, "41", 2), 1);  // fewer characters than the count asks for
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0], kOops + "HexCharToChar_1)");
     EXPECT_EQ(messages[1], kOops + "HexCharToChar_2)");
@@ -425,4 +495,4 @@ TEST_F(Codings, BytesAndNumbers)
     EXPECT_EQ(version, "Veilcode Version1.3");
 }
 
-} // namespace
+}  // namespace

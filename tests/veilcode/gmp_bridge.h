@@ -16,7 +16,8 @@ inline const mpz_class kTwo816 = mpz_class(1) << 816;
 inline mpz_class ToMpz(const CQBigNumber& x)
 {
     mpz_class v = 0;
-    for (int i = x.GetUsed(); i >= 0; --i) v = (v << 16) + x.GetValue(static_cast<uint16_t>(i));
+    for (int i = x.GetUsed(); i >= 0; --i)
+        v = (v << 16) + x.GetValue(static_cast<uint16_t>(i));
     return x.GetSign() == 1 ? mpz_class(-v) : v;
 }
 
@@ -80,4 +81,4 @@ private:
     std::mt19937_64 rng_;
 };
 
-} // namespace veilcode_test
+}  // namespace veilcode_test

@@ -36,8 +36,10 @@ TEST(VeilcodeThreads, ParallelResultsMatchSerialOnes)
 {
     // Moduli below 2^396, where every block of up to 60 bytes fits the range.
     const Job jobs[2] = {
-        {"65537", "10000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001"},
-        {"3", "9876543210987654321098765432109876543210987654321098765432109876543210987654321098765432109876543211"},
+        {"65537", "100000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+                  "00000000000000000001"},
+        {"3", "9876543210987654321098765432109876543210987654321098765432109876543210987654321098765432109876"
+              "543211"},
     };
     std::vector<std::string> serial[2] = {EncipherRun(jobs[0]), EncipherRun(jobs[1])};
     std::vector<std::string> parallel[2];
@@ -49,4 +51,4 @@ TEST(VeilcodeThreads, ParallelResultsMatchSerialOnes)
     EXPECT_EQ(parallel[1], serial[1]);
 }
 
-} // namespace
+}  // namespace

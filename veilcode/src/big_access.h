@@ -9,7 +9,7 @@ namespace veilcode::detail {
 // The library's own view of a number: raw fields, limb conversions and the primitive operations that the
 // operators and members are built from.
 struct BigNumberAccess {
-    static constexpr int kTop = CQBigNumber::kDigits - 1; // index of digit 50
+    static constexpr int kTop = CQBigNumber::kDigits - 1;  // index of digit 50
 
     static CQBigNumber Failed();
     static CQBigNumber FromLimbs(const Limb* w, int n, bool negative);
@@ -20,6 +20,8 @@ struct BigNumberAccess {
     static bool IsZero(const CQBigNumber& x);
     static bool IsFailed(const CQBigNumber& x) { return x.status != 0; }
     static int UsedIndex(const CQBigNumber& x);
+    // Equal to +v (a valid, normalised single-digit number).
+    static bool IsSmallPositive(const CQBigNumber& x, uint16_t v);
     static int BitLength(const CQBigNumber& x);
     static CQBigNumber Negated(const CQBigNumber& x);
     static CQBigNumber Magnitude(const CQBigNumber& x);
@@ -32,7 +34,8 @@ struct BigNumberAccess {
     static CQBigNumber Add(const CQBigNumber& a, const CQBigNumber& b);
     static CQBigNumber Multiply(const CQBigNumber& a, const CQBigNumber& b);
     // Truncating division; either result pointer may be null.
-    static void Divide(const CQBigNumber& a, const CQBigNumber& b, CQBigNumber* quotient, CQBigNumber* remainder);
+    static void Divide(const CQBigNumber& a, const CQBigNumber& b, CQBigNumber* quotient,
+                       CQBigNumber* remainder);
     static CQBigNumber ShiftLeft(const CQBigNumber& a, int32_t bits);
     static CQBigNumber ShiftRight(const CQBigNumber& a, int32_t bits);
     // The number whose only non-zero digit is a 1 at the index (65536^index).
@@ -40,4 +43,4 @@ struct BigNumberAccess {
     static uint16_t Digit(const CQBigNumber& x, int index) { return x.value[index]; }
 };
 
-} // namespace veilcode::detail
+}  // namespace veilcode::detail

@@ -1,5 +1,6 @@
 // Construction, comparison and the four arithmetic operations of the big numbers, with the range rules:
 // sums of like-signed operands fail from 2^800 on, products and left shifts from 2^816 on.
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -8,18 +9,21 @@
 #include "diagnostics.h"
 
 using veilcode::detail::BigNumberAccess;
-using veilcode::detail::Limb;
 using veilcode::detail::kNumberLimbs;
 using veilcode::detail::kProductLimbs;
+using veilcode::detail::Limb;
 
 namespace {
 
 constexpr int kDigits = CQBigNumber::kDigits;
 
 // A digit of the magnitude above `used` counts as zero, whatever SetValue left there.
-int Clamp(int used) { return used < 0 ? 0 : (used > kDigits - 1 ? kDigits - 1 : used); }
+int Clamp(int used)
+{
+    return used < 0 ? 0 : (used > kDigits - 1 ? kDigits - 1 : used);
+}
 
-} // namespace
+}  // namespace
 
 namespace veilcode::detail {
 
@@ -32,13 +36,15 @@ CQBigNumber BigNumberAccess::Failed()
 
 CQBigNumber BigNumberAccess::FromLimbs(const Limb* w, int n, bool negative)
 {
+    // Digits and limbs share their byte order, so the magnitude is copied as it stands.
+    static_assert(std::endian::native == std::endian::little);
     CQBigNumber x;
-    int used = 0;
-    for (int i = 0; i < kDigits && i / 4 < n; ++i) {
-        x.value[i] = static_cast<uint16_t>(w[i / 4] >> (16 * (i % 4)));
-        if (x.value[i] != 0) used = i;
-    }
-    x.used = static_cast<int8_t>(used);
+    int digits = std::min(4 * n, kDigits);
+    std::memcpy(x.value, w, sizeof(uint16_t) * digits);
+    int used = digits - 1;
+    while (used > 0 && x.value[used] == 0)
+        --used;
+    x.used = static_cast<int8_t>(used < 0 ? 0 : used);
     x.sign = (negative && !IsZero(x)) ? 1 : 0;
     return x;
 }
@@ -47,8 +53,8 @@ int BigNumberAccess::ToLimbs(const CQBigNumber& x, Limb* w)
 {
     std::memset(w, 0, sizeof(Limb) * kNumberLimbs);
     int used = UsedIndex(x);
-    for (int i = 0; i <= used; ++i) w[i / 4] |= static_cast<Limb>(x.value[i]) << (16 * (i % 4));
-    return SignificantLimbs(w, kNumberLimbs);
+    std::memcpy(w, x.value, sizeof(uint16_t) * (used + 1));
+    return SignificantLimbs(w, used / 4 + 1);
 }
 
 bool BigNumberAccess::IsZero(const CQBigNumber& x)
@@ -59,7 +65,15 @@ bool BigNumberAccess::IsZero(const CQBigNumber& x)
     return true;
 }
 
-int BigNumberAccess::UsedIndex(const CQBigNumber& x) { return Clamp(x.used); }
+bool BigNumberAccess::IsSmallPositive(const CQBigNumber& x, uint16_t v)
+{
+    return x.status == 0 && x.sign == 0 && x.used == 0 && x.value[0] == v;
+}
+
+int BigNumberAccess::UsedIndex(const CQBigNumber& x)
+{
+    return Clamp(x.used);
+}
 
 int BigNumberAccess::BitLength(const CQBigNumber& x)
 {
@@ -170,9 +184,9 @@ void BigNumberAccess::Divide(const CQBigNumber& a, const CQBigNumber& b, CQBigNu
         Diagnose("/");
         ReportMessage(kDivideByZeroText);
         q = r = Failed();
-    } else if (Equal(b, CQBigNumber(1))) {
+    } else if (IsSmallPositive(b, 1)) {
         q = a;
-    } else if (Equal(b, CQBigNumber(2))) {
+    } else if (IsSmallPositive(b, 2)) {
         q = ShiftRight(a, 1);
         r = CQBigNumber(a.value[0] & 1);
     } else {
@@ -225,7 +239,8 @@ CQBigNumber BigNumberAccess::ShiftLeft(const CQBigNumber& a, int32_t bits)
         x.value[top + 1] = carry;
         ++top;
     }
-    while (top > 0 && x.value[top] == 0) --top;
+    while (top > 0 && x.value[top] == 0)
+        --top;
     x.used = static_cast<int8_t>(top);
     return x;
 }
@@ -238,14 +253,15 @@ CQBigNumber BigNumberAccess::ShiftRight(const CQBigNumber& a, int32_t bits)
     int rest = count % 16;
     int used = UsedIndex(a);
     CQBigNumber x;
-    x.sign = a.sign; // a right shift keeps the sign even when the result becomes zero
+    x.sign = a.sign;  // a right shift keeps the sign even when the result becomes zero
     if (used < digits) return x;
     for (int i = digits; i <= used; ++i) {
         uint32_t pair = a.value[i] | (i + 1 <= used ? static_cast<uint32_t>(a.value[i + 1]) << 16 : 0);
         x.value[i - digits] = static_cast<uint16_t>(pair >> rest);
     }
     int top = used - digits;
-    while (top > 0 && x.value[top] == 0) --top;
+    while (top > 0 && x.value[top] == 0)
+        --top;
     x.used = static_cast<int8_t>(top);
     return x;
 }
@@ -258,7 +274,7 @@ CQBigNumber BigNumberAccess::DigitPower(int index)
     return x;
 }
 
-} // namespace veilcode::detail
+}  // namespace veilcode::detail
 
 CQBigNumber::CQBigNumber() : status(0), sign(0), used(0), value{} {}
 
@@ -317,16 +333,25 @@ int32_t CQBigNumber::ToLongInt() const
     return sign != 0 ? -v : v;
 }
 
-uint32_t CQBigNumber::ToUnsignedLongInt() const { return (static_cast<uint32_t>(value[1]) << 16) | value[0]; }
+uint32_t CQBigNumber::ToUnsignedLongInt() const
+{
+    return (static_cast<uint32_t>(value[1]) << 16) | value[0];
+}
 
-CQBigNumber operator+(const CQBigNumber& a, const CQBigNumber& b) { return BigNumberAccess::Add(a, b); }
+CQBigNumber operator+(const CQBigNumber& a, const CQBigNumber& b)
+{
+    return BigNumberAccess::Add(a, b);
+}
 
 CQBigNumber operator-(const CQBigNumber& a, const CQBigNumber& b)
 {
     return BigNumberAccess::Add(a, BigNumberAccess::Negated(b));
 }
 
-CQBigNumber operator*(const CQBigNumber& a, const CQBigNumber& b) { return BigNumberAccess::Multiply(a, b); }
+CQBigNumber operator*(const CQBigNumber& a, const CQBigNumber& b)
+{
+    return BigNumberAccess::Multiply(a, b);
+}
 
 CQBigNumber operator/(const CQBigNumber& a, const CQBigNumber& b)
 {
@@ -342,20 +367,65 @@ CQBigNumber operator%(const CQBigNumber& a, const CQBigNumber& b)
     return r;
 }
 
-CQBigNumber operator<<(const CQBigNumber& a, int32_t bits) { return BigNumberAccess::ShiftLeft(a, bits); }
-CQBigNumber operator>>(const CQBigNumber& a, int32_t bits) { return BigNumberAccess::ShiftRight(a, bits); }
+CQBigNumber operator<<(const CQBigNumber& a, int32_t bits)
+{
+    return BigNumberAccess::ShiftLeft(a, bits);
+}
+CQBigNumber operator>>(const CQBigNumber& a, int32_t bits)
+{
+    return BigNumberAccess::ShiftRight(a, bits);
+}
 
-CQBigNumber operator+=(CQBigNumber& a, const CQBigNumber& b) { return a = a + b; }
-CQBigNumber operator-=(CQBigNumber& a, const CQBigNumber& b) { return a = a - b; }
-CQBigNumber operator*=(CQBigNumber& a, const CQBigNumber& b) { return a = a * b; }
-CQBigNumber operator/=(CQBigNumber& a, const CQBigNumber& b) { return a = a / b; }
-CQBigNumber operator%=(CQBigNumber& a, const CQBigNumber& b) { return a = a % b; }
-CQBigNumber operator<<=(CQBigNumber& a, int32_t bits) { return a = a << bits; }
-CQBigNumber operator>>=(CQBigNumber& a, int32_t bits) { return a = a >> bits; }
+CQBigNumber operator+=(CQBigNumber& a, const CQBigNumber& b)
+{
+    return a = a + b;
+}
+CQBigNumber operator-=(CQBigNumber& a, const CQBigNumber& b)
+{
+    return a = a - b;
+}
+CQBigNumber operator*=(CQBigNumber& a, const CQBigNumber& b)
+{
+    return a = a * b;
+}
+CQBigNumber operator/=(CQBigNumber& a, const CQBigNumber& b)
+{
+    return a = a / b;
+}
+CQBigNumber operator%=(CQBigNumber& a, const CQBigNumber& b)
+{
+    return a = a % b;
+}
+CQBigNumber operator<<=(CQBigNumber& a, int32_t bits)
+{
+    return a = a << bits;
+}
+CQBigNumber operator>>=(CQBigNumber& a, int32_t bits)
+{
+    return a = a >> bits;
+}
 
-bool operator==(const CQBigNumber& a, const CQBigNumber& b) { return BigNumberAccess::Equal(a, b); }
-bool operator!=(const CQBigNumber& a, const CQBigNumber& b) { return !BigNumberAccess::Equal(a, b); }
-bool operator>(const CQBigNumber& a, const CQBigNumber& b) { return BigNumberAccess::Greater(a, b); }
-bool operator<(const CQBigNumber& a, const CQBigNumber& b) { return !(a == b) && !(a > b); }
-bool operator<=(const CQBigNumber& a, const CQBigNumber& b) { return !(a > b); }
-bool operator>=(const CQBigNumber& a, const CQBigNumber& b) { return !(a < b); }
+bool operator==(const CQBigNumber& a, const CQBigNumber& b)
+{
+    return BigNumberAccess::Equal(a, b);
+}
+bool operator!=(const CQBigNumber& a, const CQBigNumber& b)
+{
+    return !BigNumberAccess::Equal(a, b);
+}
+bool operator>(const CQBigNumber& a, const CQBigNumber& b)
+{
+    return BigNumberAccess::Greater(a, b);
+}
+bool operator<(const CQBigNumber& a, const CQBigNumber& b)
+{
+    return !(a == b) && !(a > b);
+}
+bool operator<=(const CQBigNumber& a, const CQBigNumber& b)
+{
+    return !(a > b);
+}
+bool operator>=(const CQBigNumber& a, const CQBigNumber& b)
+{
+    return !(a < b);
+}

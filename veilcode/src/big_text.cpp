@@ -7,8 +7,8 @@
 #include "big_ops.h"
 
 using Access = veilcode::detail::BigNumberAccess;
-using veilcode::detail::Limb;
 using veilcode::detail::kNumberLimbs;
+using veilcode::detail::Limb;
 
 namespace {
 
@@ -24,14 +24,16 @@ int DigitValue(char c)
 template <uint32_t Radix> constexpr int ChunkDigits()
 {
     int k = 0;
-    for (uint64_t p = Radix; p <= 0xFFFFFFFFu; p *= Radix) ++k;
+    for (uint64_t p = Radix; p <= 0xFFFFFFFFu; p *= Radix)
+        ++k;
     return k;
 }
 
 template <uint32_t Radix> constexpr uint32_t ChunkBase()
 {
     uint64_t p = 1;
-    for (int i = 0; i < ChunkDigits<Radix>(); ++i) p *= Radix;
+    for (int i = 0; i < ChunkDigits<Radix>(); ++i)
+        p *= Radix;
     return static_cast<uint32_t>(p);
 }
 
@@ -50,7 +52,8 @@ template <uint32_t Radix> void AppendDigits(uint32_t* w, int n, std::string& out
             w[i] = static_cast<uint32_t>(cur / kBase);
             rem = cur % kBase;
         }
-        while (n > 0 && w[n - 1] == 0) --n;
+        while (n > 0 && w[n - 1] == 0)
+            --n;
         for (int d = 0; d < kChunk && (n > 0 || rem != 0); ++d) {
             digits[count++] = "0123456789ABCDEF"[rem % Radix];
             rem /= Radix;
@@ -63,14 +66,15 @@ template <uint32_t Radix> void AppendDigits(uint32_t* w, int n, std::string& out
 
 using Appender = void (*)(uint32_t*, int, std::string&);
 
-template <uint32_t... R> constexpr Appender PickAppender(uint16_t radix, std::integer_sequence<uint32_t, R...>)
+template <uint32_t... R>
+constexpr Appender PickAppender(uint16_t radix, std::integer_sequence<uint32_t, R...>)
 {
     Appender result = nullptr;
     ((radix == R + 2 ? (result = &AppendDigits<R + 2>, 0) : 0), ...);
     return result;
 }
 
-} // namespace
+}  // namespace
 
 int CQBigNumber::FromDisplay(std::string_view text, uint16_t radix)
 {
@@ -110,7 +114,8 @@ std::string CQBigNumber::ToDisplay(uint16_t radix)
         words[2 * i + 1] = static_cast<uint32_t>(limbs[i] >> 32);
     }
     int wn = 2 * n;
-    while (wn > 0 && words[wn - 1] == 0) --wn;
+    while (wn > 0 && words[wn - 1] == 0)
+        --wn;
     PickAppender(radix, std::make_integer_sequence<uint32_t, 15>())(words, wn, out);
     return out;
 }

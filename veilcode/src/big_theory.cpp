@@ -7,8 +7,8 @@
 #include "diagnostics.h"
 
 using veilcode::detail::BigNumberAccess;
-using veilcode::detail::Limb;
 using veilcode::detail::kNumberLimbs;
+using veilcode::detail::Limb;
 
 namespace {
 
@@ -32,7 +32,8 @@ void CacheModulus(const CQBigNumber& m)
     ResidueCache& cache = Residues();
     if (cache.modulus == m) return;
     cache.modulus = m;
-    for (int i = 0; i < CQBigNumber::kDigits; ++i) cache.residues[i] = Access::DigitPower(i) % m;
+    for (int i = 0; i < CQBigNumber::kDigits; ++i)
+        cache.residues[i] = Access::DigitPower(i) % m;
 }
 
 // Sum of residue i times digit i over the digits of x; fails (with the operators' reports) from 2^800 on.
@@ -48,9 +49,15 @@ CQBigNumber ResidueSum(const CQBigNumber& x)
     return sum;
 }
 
-bool IsMagnitudeOne(const CQBigNumber& x) { return Access::BitLength(x) == 1; }
+bool IsMagnitudeOne(const CQBigNumber& x)
+{
+    return Access::BitLength(x) == 1;
+}
 
-bool IsOdd(const CQBigNumber& x) { return (Access::Digit(x, 0) & 1) != 0; }
+bool IsOdd(const CQBigNumber& x)
+{
+    return (Access::Digit(x, 0) & 1) != 0;
+}
 
 // True when base^e, computed without reduction, would reach m; base below m, m below 2^400.
 bool PowerReaches(const CQBigNumber& base, const CQBigNumber& e, const CQBigNumber& m)
@@ -59,7 +66,8 @@ bool PowerReaches(const CQBigNumber& base, const CQBigNumber& e, const CQBigNumb
     int mBits = Access::BitLength(m);
     if (Access::BitLength(e) > 16 || static_cast<int>(e.ToUnsignedLongInt()) >= mBits) return true;
     CQBigNumber p = base;
-    for (uint32_t i = 1; i < e.ToUnsignedLongInt() && p.WhichABSBig(m) == 2; ++i) p = p * base;
+    for (uint32_t i = 1; i < e.ToUnsignedLongInt() && p.WhichABSBig(m) == 2; ++i)
+        p = p * base;
     return p.WhichABSBig(m) != 2;
 }
 
@@ -113,7 +121,8 @@ CQBigNumber PowMod(const CQBigNumber& self, const CQBigNumber& e, const CQBigNum
 CQBigNumber Product(int64_t from, int64_t to)
 {
     CQBigNumber p(1);
-    for (int64_t i = from; i <= to && !Access::IsFailed(p); ++i) p = p * CQBigNumber(static_cast<int32_t>(i));
+    for (int64_t i = from; i <= to && !Access::IsFailed(p); ++i)
+        p = p * CQBigNumber(static_cast<int32_t>(i));
     return p;
 }
 
@@ -140,13 +149,13 @@ CQBigNumber DigitLogic(const CQBigNumber& a, const CQBigNumber& b, Logic op, int
     return Access::FromLimbs(aw, kNumberLimbs, negative);
 }
 
-} // namespace
+}  // namespace
 
 CQBigNumber CQBigNumber::mod(const CQBigNumber& m) const
 {
     if (Access::IsFailed(*this) || Access::IsFailed(m) || Access::Negative(m)) return Access::Failed();
     if (WhichABSBig(m) == 2) return *this;
-    if (Access::IsZero(m)) return *this % m; // the division-by-zero failure and its reports
+    if (Access::IsZero(m)) return *this % m;  // the division-by-zero failure and its reports
     if (IsMagnitudeOne(m)) return CQBigNumber();
     if (m == CQBigNumber(2)) return CQBigNumber(IsOdd(*this) ? 1 : 0);
     CacheModulus(m);
@@ -159,7 +168,8 @@ CQBigNumber CQBigNumber::mod2(const CQBigNumber& m) const
 {
     if (Access::IsFailed(*this) || Access::IsFailed(m) || Access::Negative(m)) return Access::Failed();
     CQBigNumber sum = ResidueSum(*this);
-    while (!Access::IsFailed(sum) && sum >= m) sum = sum % m;
+    while (!Access::IsFailed(sum) && sum >= m)
+        sum = sum % m;
     return sum;
 }
 
@@ -278,14 +288,16 @@ CQBigNumber CQBigNumber::root(int k) const
     }
     // "おっとこんなこともあるんだ(root). 要調査(n)." - remarks on outcomes the search should not reach
     if (hi == lo) {
-        veilcode::detail::Remark("\x82\xa8\x82\xc1\x82\xc6\x82\xb1\x82\xf1\x82\xc8\x82\xb1\x82\xc6\x82\xe0\x82\xa0"
-                                 "\x82\xe9\x82\xf1\x82\xbe(root). \x97\x76\x92\xb2\x8d\xb8(1).");
+        veilcode::detail::Remark(
+            "\x82\xa8\x82\xc1\x82\xc6\x82\xb1\x82\xf1\x82\xc8\x82\xb1\x82\xc6\x82\xe0\x82\xa0"
+            "\x82\xe9\x82\xf1\x82\xbe(root). \x97\x76\x92\xb2\x8d\xb8(1).");
         return hi;
     }
     CQBigNumber top = hi.pow(kk);
     if (Access::IsFailed(top) || top > *this) return lo;
-    veilcode::detail::Remark("\x82\xa8\x82\xc1\x82\xc6\x82\xb1\x82\xf1\x82\xc8\x82\xb1\x82\xc6\x82\xe0\x82\xa0"
-                             "\x82\xe9\x82\xf1\x82\xbe(root). \x97\x76\x92\xb2\x8d\xb8(2).");
+    veilcode::detail::Remark(
+        "\x82\xa8\x82\xc1\x82\xc6\x82\xb1\x82\xf1\x82\xc8\x82\xb1\x82\xc6\x82\xe0\x82\xa0"
+        "\x82\xe9\x82\xf1\x82\xbe(root). \x97\x76\x92\xb2\x8d\xb8(2).");
     return hi;
 }
 
@@ -317,6 +329,15 @@ int CQBigNumber::Legendre(CQBigNumber p) const
     return powmod(e, p).ToLongInt();
 }
 
-CQBigNumber CQBigNumber::and_(const CQBigNumber& b, int s) const { return DigitLogic(*this, b, Logic::And, s); }
-CQBigNumber CQBigNumber::or_(const CQBigNumber& b, int s) const { return DigitLogic(*this, b, Logic::Or, s); }
-CQBigNumber CQBigNumber::xor_(const CQBigNumber& b, int s) const { return DigitLogic(*this, b, Logic::Xor, s); }
+CQBigNumber CQBigNumber::and_(const CQBigNumber& b, int s) const
+{
+    return DigitLogic(*this, b, Logic::And, s);
+}
+CQBigNumber CQBigNumber::or_(const CQBigNumber& b, int s) const
+{
+    return DigitLogic(*this, b, Logic::Or, s);
+}
+CQBigNumber CQBigNumber::xor_(const CQBigNumber& b, int s) const
+{
+    return DigitLogic(*this, b, Logic::Xor, s);
+}

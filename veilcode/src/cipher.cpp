@@ -1,7 +1,6 @@
 // The cipher object: key derivation, the block cipher over base-n digits and the byte/number conversions.
 #include <veilcode/cipher.h>
 
-#include <cstring>
 #include <vector>
 
 #include "big_access.h"
@@ -14,7 +13,7 @@ namespace {
 
 using Access = BigNumberAccess;
 
-constexpr size_t kMaxNumberBytes = 102; // 816 bits
+constexpr size_t kMaxNumberBytes = 102;  // 816 bits
 
 // Bits of the decimal operands of Char2E and E2D_.
 int CheckFactor(std::string_view text, CQBigNumber& out, int badBit, int smallBit)
@@ -24,7 +23,10 @@ int CheckFactor(std::string_view text, CQBigNumber& out, int badBit, int smallBi
 }
 
 // (p - 1) times (q - 1).
-CQBigNumber Phi(const CQBigNumber& p, const CQBigNumber& q) { return (p - CQBigNumber(1)) * (q - CQBigNumber(1)); }
+CQBigNumber Phi(const CQBigNumber& p, const CQBigNumber& q)
+{
+    return (p - CQBigNumber(1)) * (q - CQBigNumber(1));
+}
 
 std::string_view SkipLeadingZeros(std::string_view bytes)
 {
@@ -40,7 +42,7 @@ int TransformBlock(CCipher& cipher, const CQBigNumber& e, const CQBigNumber& n, 
 {
     CQBigNumber rest = cipher.Bin2BigNumber(bytes);
     if (Access::IsFailed(rest)) return CCipher::kOutOfRange;
-    std::vector<CQBigNumber> digits; // most significant last
+    std::vector<CQBigNumber> digits;  // most significant last
     while (!Access::IsZero(rest)) {
         CQBigNumber digit;
         Access::Divide(rest, n, &rest, &digit);
@@ -69,7 +71,10 @@ int CheckBlockKey(const CQBigNumber& e, bool eRead, const CQBigNumber& n, bool n
     return mask;
 }
 
-int CheckBlockHex(std::string_view hex) { return CheckHexText(hex) << 5; }
+int CheckBlockHex(std::string_view hex)
+{
+    return CheckHexText(hex) << 5;
+}
 
 int CipherNumbers(CCipher& cipher, const CQBigNumber& e, const CQBigNumber& n, std::string_view hexIn,
                   bool residues, std::string& hexOut)
@@ -82,7 +87,7 @@ int CipherNumbers(CCipher& cipher, const CQBigNumber& e, const CQBigNumber& n, s
     return mask;
 }
 
-} // namespace
+}  // namespace
 
 CCipher::CCipher()
     : m_bFirstUse(1), m_bKey2Known(false), m_bKey1Known(false), m_bStreamValid(false), m_szKey2{}, m_szKey1{},
@@ -99,7 +104,7 @@ int CCipher::Char2E(std::string_view p, std::string_view q, std::string_view tex
     CQBigNumber Q;
     int mask = CheckFactor(p, P, 0x01, 0x02) | CheckFactor(q, Q, 0x04, 0x08);
     if (text.empty()) mask |= 0x10;
-    if (text.size() > kMaxBlockBytes) mask |= kOutOfRange; // its number would reach 2^800
+    if (text.size() > kMaxBlockBytes) mask |= kOutOfRange;  // its number would reach 2^800
     if (mask != 0) return mask;
 
     CQBigNumber phi = Phi(P, Q);
@@ -145,7 +150,8 @@ int CCipher::E2D_(std::string_view p, std::string_view q, std::string_view e, st
     return 0;
 }
 
-int CCipher::Cipher_(std::string_view exponent, std::string_view n, std::string_view hexIn, std::string& hexOut)
+int CCipher::Cipher_(std::string_view exponent, std::string_view n, std::string_view hexIn,
+                     std::string& hexOut)
 {
     CQBigNumber e;
     CQBigNumber modulus;
@@ -255,4 +261,7 @@ int CCipher::BigNumber2Bin(std::string& out, CQBigNumber number)
     return static_cast<int>(out.size());
 }
 
-void CCipher::GetVersion(std::string& out) { out = "Veilcode Version1.3"; }
+void CCipher::GetVersion(std::string& out)
+{
+    out = "Veilcode Version1.3";
+}

@@ -8,7 +8,7 @@ using namespace veilcode::detail;
 
 namespace {
 
-constexpr size_t kMaxPlainText = 127; // bytes that CString2CStringHex takes
+constexpr size_t kMaxPlainText = 127;  // bytes that CString2CStringHex takes
 
 // Reports "おっと(in CCipher::<where>)" and answers 1.
 int Oops(const char* where)
@@ -17,11 +17,17 @@ int Oops(const char* where)
     return 1;
 }
 
-int DigitAt(std::string_view text, size_t pos) { return pos < text.size() ? HexDigit(text[pos]) : -1; }
+int DigitAt(std::string_view text, size_t pos)
+{
+    return pos < text.size() ? HexDigit(text[pos]) : -1;
+}
 
-} // namespace
+}  // namespace
 
-void CCipher::Bin2CharHex(std::string& out, std::string_view in) { out = EncodeHex(in); }
+void CCipher::Bin2CharHex(std::string& out, std::string_view in)
+{
+    out = EncodeHex(in);
+}
 
 int CCipher::CharHex2Bin(std::string& out, std::string_view hex)
 {
@@ -31,7 +37,10 @@ int CCipher::CharHex2Bin(std::string& out, std::string_view hex)
     return static_cast<int>(out.size());
 }
 
-void CCipher::CharToHexChar(std::string& out, std::string_view in) { out = EncodeHex(in); }
+void CCipher::CharToHexChar(std::string& out, std::string_view in)
+{
+    out = EncodeHex(in);
+}
 
 int CCipher::HexCharToChar(std::string& out, std::string_view hex, int count)
 {
@@ -49,7 +58,8 @@ int CCipher::HexCharToChar(std::string& out, std::string_view hex, int count)
 void CCipher::CharToPercentChar(std::string& out, std::string_view in)
 {
     out.clear();
-    for (char c : in) out += "%" + EncodeHex(std::string_view(&c, 1));
+    for (char c : in)
+        out += "%" + EncodeHex(std::string_view(&c, 1));
 }
 
 int CCipher::PercentCharToChar(std::string& out, std::string_view in, int count)
@@ -80,7 +90,10 @@ std::string CCipher::CStringHex2CString(std::string_view hex)
     return bytes.substr(0, bytes.find('\0'));
 }
 
-std::string CCipher::Bin2CStringHex(std::string_view bytes) { return EncodeHex(bytes); }
+std::string CCipher::Bin2CStringHex(std::string_view bytes)
+{
+    return EncodeHex(bytes);
+}
 
 int CCipher::CStringHex2Bin(std::string& out, std::string_view hex)
 {

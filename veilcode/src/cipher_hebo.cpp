@@ -43,10 +43,11 @@ bool Remembered(std::string_view text, const char* remembered, bool known)
 
 void XorStream(std::string& data, const unsigned char* stream, int32_t len)
 {
-    for (size_t j = 0; j < data.size(); ++j) data[j] = static_cast<char>(data[j] ^ stream[j % len]);
+    for (size_t j = 0; j < data.size(); ++j)
+        data[j] = static_cast<char>(data[j] ^ stream[j % len]);
 }
 
-} // namespace
+}  // namespace
 
 int CCipher::ReadKey1(std::string_view text)
 {
@@ -76,11 +77,13 @@ int CCipher::ReadKey2(std::string_view text)
 
 void CCipher::DeriveStream()
 {
-    for (int32_t j = 0; j < m_nKey2Len; ++j) m_abStream[j] = m_abKey2[j] ^ m_abKey1[j % m_nKey1Len];
+    for (int32_t j = 0; j < m_nKey2Len; ++j)
+        m_abStream[j] = m_abKey2[j] ^ m_abKey1[j % m_nKey1Len];
     m_bStreamValid = true;
 }
 
-int CCipher::HeboCipher(std::string_view key1, std::string_view key2, std::string_view hexIn, std::string& hexOut)
+int CCipher::HeboCipher(std::string_view key1, std::string_view key2, std::string_view hexIn,
+                        std::string& hexOut)
 {
     int mask = ReadKey1(key1) | ReadKey2(key2);
     if (m_bKey1Known && m_bKey2Known && !(m_bnKey1 < m_bnKey2)) mask |= 0x10;

@@ -21,7 +21,7 @@ MessageHandler& Handler()
     return handler;
 }
 
-} // namespace
+}  // namespace
 
 void SetMessageHandler(MessageHandler handler)
 {
@@ -31,7 +31,10 @@ void SetMessageHandler(MessageHandler handler)
 
 namespace detail {
 
-void Diagnose(const char* where) { std::fprintf(stderr, "Oops status == TRUE in %s\n", where); }
+void Diagnose(const char* where)
+{
+    std::fprintf(stderr, "Oops status == TRUE in %s\n", where);
+}
 
 void Remark(const char* text)
 {
@@ -56,5 +59,5 @@ void ReportMessage(const std::string& text)
     }
 }
 
-} // namespace detail
-} // namespace veilcode
+}  // namespace detail
+}  // namespace veilcode

@@ -67,7 +67,7 @@ unsigned char PermuteBits(unsigned char b, size_t len)
     return static_cast<unsigned char>(v);
 }
 
-} // namespace
+}  // namespace
 
 void Scramble(unsigned char* data, size_t len)
 {
@@ -79,7 +79,8 @@ void Scramble(unsigned char* data, size_t len)
             if (p.index != j) data[p.index] = static_cast<unsigned char>(~data[p.index]);
         }
     }
-    for (size_t j = 0; j < len; ++j) data[j] = PermuteBits(data[j], len);
+    for (size_t j = 0; j < len; ++j)
+        data[j] = PermuteBits(data[j], len);
 }
 
-} // namespace veilcode::detail
+}  // namespace veilcode::detail

@@ -9,4 +9,4 @@ namespace veilcode::detail {
 // commute, so applying Scramble twice gives back the input.
 void Scramble(unsigned char* data, size_t len);
 
-} // namespace veilcode::detail
+}  // namespace veilcode::detail

@@ -44,6 +44,9 @@ std::string EncodeHex(std::string_view bytes)
     return hex;
 }
 
-bool ReadDecimal(std::string_view text, CQBigNumber& out) { return out.FromDisplay(text, 10) == 0; }
+bool ReadDecimal(std::string_view text, CQBigNumber& out)
+{
+    return out.FromDisplay(text, 10) == 0;
+}
 
-} // namespace veilcode::detail
+}  // namespace veilcode::detail

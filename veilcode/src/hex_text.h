@@ -7,8 +7,8 @@
 
 namespace veilcode::detail {
 
-constexpr size_t kMaxNumberText = 480; // characters of a decimal number text
-constexpr size_t kMaxHexText = 200;    // characters of a hex block (100 bytes)
+constexpr size_t kMaxNumberText = 480;  // characters of a decimal number text
+constexpr size_t kMaxHexText = 200;     // characters of a hex block (100 bytes)
 constexpr size_t kMaxBlockBytes = kMaxHexText / 2;
 
 // Value of an upper-case hex digit 0-9, A-F; -1 for any other character.
@@ -22,4 +22,4 @@ std::string EncodeHex(std::string_view bytes);
 // Reads decimal text; false when it is not a number (a bad character, or 2^800 or more).
 bool ReadDecimal(std::string_view text, CQBigNumber& out);
 
-} // namespace veilcode::detail
+}  // namespace veilcode::detail

@@ -25,100 +25,140 @@ Limb ShiftLeft(Limb* out, const Limb* a, int n, int s)
     return carry;
 }
 
+// qhat, rhat = (hi:lo) / d and its remainder, the first guess of a quotient limb (hi <= d).
+void EstimateQuotient(Limb hi, Limb lo, Limb d, Wide& qhat, Wide& rhat)
+{
+    Wide num = (static_cast<Wide>(hi) << 64) | lo;
+    if (hi >= d) {
+        // The quotient would not fit a limb; the correction loop takes it down from here.
+        qhat = num / d;
+        rhat = num - qhat * d;
+        return;
+    }
+#if defined(__x86_64__)
+    // One hardware division of 128 by 64 bits instead of the general 128-bit routine.
+    Limb q;
+    Limb r;
+    __asm__("divq %4" : "=a"(q), "=d"(r) : "a"(lo), "d"(hi), "rm"(d));
+    qhat = q;
+    rhat = r;
+#else
+    qhat = num / d;
+    rhat = num % d;
+#endif
+}
+
 // q = a / d for a single-limb divisor; returns the remainder.
 Limb DivModSingle(const Limb* a, int an, Limb d, Limb* q)
 {
     Limb rem = 0;
     for (int i = an - 1; i >= 0; --i) {
-        Wide cur = (static_cast<Wide>(rem) << 64) | a[i];
-        q[i] = static_cast<Limb>(cur / d);
-        rem = static_cast<Limb>(cur % d);
+        Wide qi;
+        Wide ri;
+        EstimateQuotient(rem, a[i], d, qi, ri);
+        q[i] = static_cast<Limb>(qi);
+        rem = static_cast<Limb>(ri);
     }
     return rem;
 }
 
-// Montgomery arithmetic modulo an odd m of n limbs, R = 2^(64 n).
-struct Montgomery {
+// Montgomery arithmetic modulo an odd m of N limbs, R = 2^(64 N). The limb count is a template
+// parameter so that the inner loops unroll and the running sum stays in registers.
+template <int N> struct Montgomery {
     const Limb* m;
-    int n;
-    Limb inv; // -m^-1 mod 2^64
+    Limb inv;  // -m^-1 mod 2^64
 
-    Montgomery(const Limb* mod, int limbs) : m(mod), n(limbs)
+    explicit Montgomery(const Limb* mod) : m(mod)
     {
-        Limb x = 1; // Newton iteration for m[0]^-1 mod 2^64
-        for (int i = 0; i < 7; ++i) x *= 2 - m[0] * x;
+        Limb x = 1;  // Newton iteration for m[0]^-1 mod 2^64
+        for (int i = 0; i < 7; ++i)
+            x *= 2 - m[0] * x;
         inv = ~x + 1;
     }
 
     // out = a * b / R mod m, for a and b below m; out may alias a or b.
     void Mul(const Limb* a, const Limb* b, Limb* out) const
     {
-        Limb t[kNumberLimbs + 2] = {};
-        for (int i = 0; i < n; ++i) {
+        Limb t[N + 2] = {};
+        for (int i = 0; i < N; ++i) {
             Limb carry = 0;
-            for (int j = 0; j < n; ++j) {
+            for (int j = 0; j < N; ++j) {
                 Wide cur = static_cast<Wide>(a[j]) * b[i] + t[j] + carry;
                 t[j] = static_cast<Limb>(cur);
                 carry = static_cast<Limb>(cur >> 64);
             }
-            Wide top = static_cast<Wide>(t[n]) + carry;
-            t[n] = static_cast<Limb>(top);
-            t[n + 1] = static_cast<Limb>(top >> 64);
+            Wide top = static_cast<Wide>(t[N]) + carry;
+            t[N] = static_cast<Limb>(top);
+            t[N + 1] = static_cast<Limb>(top >> 64);
 
             Limb q = t[0] * inv;
             Wide cur = static_cast<Wide>(q) * m[0] + t[0];
             carry = static_cast<Limb>(cur >> 64);
-            for (int j = 1; j < n; ++j) {
+            for (int j = 1; j < N; ++j) {
                 cur = static_cast<Wide>(q) * m[j] + t[j] + carry;
                 t[j - 1] = static_cast<Limb>(cur);
                 carry = static_cast<Limb>(cur >> 64);
             }
-            top = static_cast<Wide>(t[n]) + carry;
-            t[n - 1] = static_cast<Limb>(top);
-            t[n] = t[n + 1] + static_cast<Limb>(top >> 64);
+            top = static_cast<Wide>(t[N]) + carry;
+            t[N - 1] = static_cast<Limb>(top);
+            t[N] = t[N + 1] + static_cast<Limb>(top >> 64);
         }
-        if (t[n] != 0 || CompareLimbs(t, SignificantLimbs(t, n), m, n) >= 0) {
-            Limb borrow = 0;
-            for (int j = 0; j < n; ++j) {
-                Wide d = static_cast<Wide>(t[j]) - m[j] - borrow;
-                t[j] = static_cast<Limb>(d);
-                borrow = static_cast<Limb>(d >> 64) & 1;
-            }
+        // t is below 2m: subtract m once when t is not below it.
+        Limb diff[N];
+        Limb borrow = 0;
+        for (int j = 0; j < N; ++j) {
+            Wide d = static_cast<Wide>(t[j]) - m[j] - borrow;
+            diff[j] = static_cast<Limb>(d);
+            borrow = static_cast<Limb>(d >> 64) & 1;
         }
-        std::memcpy(out, t, sizeof(Limb) * n);
+        bool keep = t[N] == 0 && borrow != 0;
+        for (int j = 0; j < N; ++j)
+            out[j] = keep ? t[j] : diff[j];
     }
 
     // out = x * R mod m, for x below m.
     void ToForm(const Limb* x, Limb* out) const
     {
-        Limb shifted[2 * kNumberLimbs] = {};
-        std::memcpy(shifted + n, x, sizeof(Limb) * n);
-        Limb q[2 * kNumberLimbs + 1];
-        int sn = SignificantLimbs(shifted, 2 * n);
-        if (sn < n) sn = n;
-        DivModLimbs(shifted, sn, m, n, q, out);
+        Limb shifted[2 * N] = {};
+        std::memcpy(shifted + N, x, sizeof(Limb) * N);
+        Limb q[N + 1];
+        DivModLimbs(shifted, 2 * N, m, N, q, out);
     }
 };
 
-int Bit(const Limb* e, int bit) { return static_cast<int>((e[bit / 64] >> (bit % 64)) & 1); }
-
-void PowModOdd(const Limb* base, const Limb* e, int en, const Limb* m, int mn, Limb* r)
+int Bit(const Limb* e, int bit)
 {
-    Montgomery mont(m, mn);
+    return static_cast<int>((e[bit / 64] >> (bit % 64)) & 1);
+}
+
+template <int N> void PowModOdd(const Limb* base, const Limb* e, int en, const Limb* m, Limb* r)
+{
+    Montgomery<N> mont(m);
     // Fixed window of four bits: table[i] = base^i in Montgomery form.
-    Limb table[16][kNumberLimbs];
-    Limb one[kNumberLimbs] = {1};
+    Limb table[16][N];
+    Limb one[N] = {1};
     mont.ToForm(one, table[0]);
     mont.ToForm(base, table[1]);
-    for (int i = 2; i < 16; ++i) mont.Mul(table[i - 1], table[1], table[i]);
+    for (int i = 2; i < 16; ++i)
+        mont.Mul(table[i - 1], table[1], table[i]);
 
-    Limb acc[kNumberLimbs];
-    std::memcpy(acc, table[0], sizeof(Limb) * mn);
-    int bits = en * 64;
-    for (int top = bits - 4; top >= 0; top -= 4) {
-        for (int s = 0; s < 4; ++s) mont.Mul(acc, acc, acc);
+    auto windowAt = [e](int low) {
         int window = 0;
-        for (int b = 3; b >= 0; --b) window = window * 2 + Bit(e, top + b);
+        for (int b = 3; b >= 0; --b)
+            window = window * 2 + Bit(e, low + b);
+        return window;
+    };
+    // Start at the window that holds the top set bit; leading zero windows would only square 1.
+    int bits = en * 64;
+    while (bits > 0 && Bit(e, bits - 1) == 0)
+        --bits;
+    int top = bits == 0 ? -4 : (bits - 1) / 4 * 4;
+    Limb acc[N];
+    std::memcpy(acc, table[top < 0 ? 0 : windowAt(top)], sizeof(acc));
+    for (top -= 4; top >= 0; top -= 4) {
+        for (int s = 0; s < 4; ++s)
+            mont.Mul(acc, acc, acc);
+        int window = windowAt(top);
         if (window != 0) mont.Mul(acc, table[window], acc);
     }
     mont.Mul(acc, one, r);
@@ -140,11 +180,12 @@ void PowModPlain(const Limb* base, const Limb* e, int en, const Limb* m, int mn,
     std::memcpy(r, acc, sizeof(Limb) * mn);
 }
 
-} // namespace
+}  // namespace
 
 int SignificantLimbs(const Limb* a, int n)
 {
-    while (n > 0 && a[n - 1] == 0) --n;
+    while (n > 0 && a[n - 1] == 0)
+        --n;
     return n;
 }
 
@@ -185,9 +226,9 @@ void DivModLimbs(const Limb* a, int an, const Limb* b, int bn, Limb* q, Limb* r)
     ShiftLeft(vn, b, bn, s);
     un[an] = ShiftLeft(un, a, an, s);
     for (int j = an - bn; j >= 0; --j) {
-        Wide num = (static_cast<Wide>(un[j + bn]) << 64) | un[j + bn - 1];
-        Wide qhat = num / vn[bn - 1];
-        Wide rhat = num - qhat * vn[bn - 1];
+        Wide qhat;
+        Wide rhat;
+        EstimateQuotient(un[j + bn], un[j + bn - 1], vn[bn - 1], qhat, rhat);
         while ((qhat >> 64) != 0 ||
                static_cast<Wide>(static_cast<Limb>(qhat)) * vn[bn - 2] > ((rhat << 64) | un[j + bn - 2])) {
             --qhat;
@@ -225,11 +266,25 @@ void PowModLimbs(const Limb* base, const Limb* e, int en, const Limb* m, int mn,
 {
     Limb b[kNumberLimbs] = {};
     std::memcpy(b, base, sizeof(Limb) * mn);
-    if (m[0] & 1) {
-        PowModOdd(b, e, en, m, mn, r);
-    } else {
-        PowModPlain(b, e, en, m, mn, r);
+    bool odd = (m[0] & 1) != 0;
+    switch (odd ? mn : 0) {
+    case 1:
+        return PowModOdd<1>(b, e, en, m, r);
+    case 2:
+        return PowModOdd<2>(b, e, en, m, r);
+    case 3:
+        return PowModOdd<3>(b, e, en, m, r);
+    case 4:
+        return PowModOdd<4>(b, e, en, m, r);
+    case 5:
+        return PowModOdd<5>(b, e, en, m, r);
+    case 6:
+        return PowModOdd<6>(b, e, en, m, r);
+    case 7:
+        return PowModOdd<7>(b, e, en, m, r);
+    default:
+        return PowModPlain(b, e, en, m, mn, r);
     }
 }
 
-} // namespace veilcode::detail
+}  // namespace veilcode::detail

@@ -22,7 +22,8 @@ int CompareLimbs(const Limb* a, int an, const Limb* b, int bn);
 void MulLimbs(const Limb* a, int an, const Limb* b, int bn, Limb* out);
 // q[0 .. an - bn] = a / b and r[0 .. bn) = a % b, for an >= bn >= 1 and b[bn - 1] != 0.
 void DivModLimbs(const Limb* a, int an, const Limb* b, int bn, Limb* q, Limb* r);
-// r[0 .. mn) = base^e mod m for 1 <= mn <= kNumberLimbs, base below m, m[mn - 1] != 0 and m above 1.
+// r[0 .. mn) = base^e mod m for 1 <= mn <= kNumberLimbs, base below m, m[mn - 1] != 0 and m above 1
+// (Montgomery multiplication for odd moduli of up to 7 limbs, plain products and remainders otherwise).
 void PowModLimbs(const Limb* base, const Limb* e, int en, const Limb* m, int mn, Limb* r);
 
-} // namespace veilcode::detail
+}  // namespace veilcode::detail

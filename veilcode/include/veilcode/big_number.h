@@ -18,7 +18,7 @@ public:
     static constexpr int kDigits = 51;
 
     CQBigNumber();
-    CQBigNumber(int32_t v); // NOLINT: integers convert implicitly, as operands of the arithmetic
+    CQBigNumber(int32_t v);  // NOLINT: integers convert implicitly, as operands of the arithmetic
     CQBigNumber(const CQBigNumber&) = default;
     CQBigNumber& operator=(const CQBigNumber&) = default;
     CQBigNumber operator=(int32_t v);

@@ -23,30 +23,44 @@ public:
     CCipher& operator=(const CCipher&) = default;
     virtual ~CCipher();
 
+    // Public exponent from a text (its bytes up to the first NUL, read big-endian; at most 100): the next
+    // number from it that is coprime with (p-1)(q-1), as decimal text.
     int Char2E(std::string_view p, std::string_view q, std::string_view text, std::string& eOut);
+    // Private exponent: the inverse of e modulo (p-1)(q-1).
     int E2D_(std::string_view p, std::string_view q, std::string_view e, std::string& dOut);
+    // Enciphers a hex block digit by digit in base n (each digit raised to the exponent mod n); the result
+    // drops leading zero bytes and is empty for a zero message.
     int Cipher_(std::string_view exponent, std::string_view n, std::string_view hexIn, std::string& hexOut);
     int CipherBN(CQBigNumber exponent, CQBigNumber n, std::string_view hexIn, std::string& hexOut);
     int CipherBNold(CQBigNumber exponent, CQBigNumber n, std::string_view hexIn, std::string& hexOut);
+    // The same transformation on bytes (at most 102 significant ones).
     int RSA(std::string_view exponent, std::string_view n, std::string_view in, std::string& out);
+    // Keyed, length-preserving scramble of up to 100 bytes that is its own inverse. The object remembers
+    // the last keys that passed their checks and the key stream derived from them.
     int HeboCipher(std::string_view key1, std::string_view key2, std::string_view hexIn, std::string& hexOut);
+    // The unkeyed part of the scramble alone, on bytes.
     void HeboCipherOld(std::string& out, std::string_view in);
 
+    // Text forms of Cipher_ and E2D_: the empty text on any failure; the Check forms return the mask.
     std::string Cipher(std::string_view exponent, std::string_view n, std::string_view hex);
     int CipherCheck(std::string_view exponent, std::string_view n, std::string_view hex);
     std::string E2D(std::string_view p, std::string_view q, std::string_view e);
     int E2DCheck(std::string_view p, std::string_view q, std::string_view e);
 
+    // Big-endian bytes without leading zero bytes and back; more than 102 bytes give a failed number.
     CQBigNumber Bin2BigNumber(std::string_view bytes);
     int BigNumber2Bin(std::string& out, CQBigNumber number);
 
+    // Upper-case hex: CharHex2Bin returns the byte count or minus a mask (1 odd length, 2 over 200
+    // characters, 4 another character than 0-9, A-F). HexCharToChar and PercentCharToChar decode `count`
+    // bytes and return 1 after reporting the first bad character to the message handler.
     void Bin2CharHex(std::string& out, std::string_view in);
     int CharHex2Bin(std::string& out, std::string_view hex);
     void CharToHexChar(std::string& out, std::string_view in);
     int HexCharToChar(std::string& out, std::string_view hex, int count);
     void CharToPercentChar(std::string& out, std::string_view in);
     int PercentCharToChar(std::string& out, std::string_view in, int count);
-    std::string CString2CStringHex(std::string_view text);
+    std::string CString2CStringHex(std::string_view text);  // texts of at most 127 bytes, else empty
     std::string CStringHex2CString(std::string_view hex);
     std::string Bin2CStringHex(std::string_view bytes);
     int CStringHex2Bin(std::string& out, std::string_view hex);
@@ -59,9 +73,9 @@ private:
     void DeriveStream();
 
     int32_t m_bFirstUse;
-    bool m_bKey2Known;         // m_szKey2 holds a key that passed its checks
-    bool m_bKey1Known;         // m_szKey1 likewise
-    bool m_bStreamValid;       // m_abStream was derived from the remembered keys
+    bool m_bKey2Known;    // m_szKey2 holds a key that passed its checks
+    bool m_bKey1Known;    // m_szKey1 likewise
+    bool m_bStreamValid;  // m_abStream was derived from the remembered keys
     char m_szKey2[481];
     char m_szKey1[481];
     int32_t m_nKey2Len;

@@ -14,4 +14,4 @@ using MessageHandler = std::function<void(const std::string&)>;
 // stderr. The handler runs on the thread that raised the message, never while the library holds a lock.
 VEILCODE_API void SetMessageHandler(MessageHandler handler);
 
-} // namespace veilcode
+}  // namespace veilcode

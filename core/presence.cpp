@@ -1,0 +1,144 @@
+#include "core/presence.h"
+
+#include "core/peer_list.h"
+#include "core/utility.h"
+#include "platform/cp932.h"
+
+namespace {
+
+void PutLittleEndian32(std::string& out, std::size_t offset, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::uint32_t GetLittleEndian32(std::string_view in, std::size_t offset)
+{
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(in[offset + i]);
+    return value;
+}
+
+// Decodes one field; nothing when the decoding refuses it (it gives the empty text for a
+// refused field, which a non-empty field can only mean when refused or all zero bytes).
+std::optional<std::string> DecodeField(CUtility& util, const std::string& hex)
+{
+    std::string text = util.HexToStr(hex);
+    if (text.empty() && !hex.empty()) return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+std::string BuildPresencePayload(CUtility& util, const PresenceFields& self)
+{
+    const auto field = [&](const std::string& name) {
+        return util.StrToHex(murex::cp932Cut(name, kPresenceNameBytes));
+    };
+    return field(self.group) + "," + field(self.host) + "," + field(self.user);
+}
+
+std::string BuildPresenceDatagram(std::uint32_t stamp, std::int32_t kind, std::string_view payload)
+{
+    std::string datagram(kPresenceHeaderBytes + payload.size() + kPresenceTrailerBytes, '\0');
+    PutLittleEndian32(datagram, 0, stamp);
+    PutLittleEndian32(datagram, 4, static_cast<std::uint32_t>(kind));
+    datagram.replace(kPresenceHeaderBytes, payload.size(), payload);
+    return datagram;
+}
+
+std::optional<PresenceText> SplitPresenceDatagram(std::string_view datagram)
+{
+    if (datagram.size() < kPresenceHeaderBytes) return std::nullopt;
+    PresenceText out;
+    out.kind = static_cast<std::int32_t>(GetLittleEndian32(datagram, 4));
+    const std::string_view rest = datagram.substr(kPresenceHeaderBytes);
+    out.text = rest.substr(0, rest.find('\0'));
+    return out;
+}
+
+bool ParsePresenceText(std::string_view text, std::string& field1, std::string& field2, std::string& field3)
+{
+    if (text.empty() || text.front() == ',') return false;
+    const std::size_t first = text.find(',');
+    const std::size_t second = text.find(',', first + 1);
+    if (second == std::string_view::npos) return false;
+    field1 = text.substr(0, first);
+    field2 = text.substr(first + 1, second - first - 1);
+    field3 = text.substr(second + 1);
+    return true;
+}
+
+std::optional<PresenceFields> DecodePresenceText(CUtility& util, std::string_view text)
+{
+    std::string hexGroup, hexHost, hexUser;
+    if (!ParsePresenceText(text, hexGroup, hexHost, hexUser)) return std::nullopt;
+    auto group = DecodeField(util, hexGroup);
+    auto host = DecodeField(util, hexHost);
+    auto user = DecodeField(util, hexUser);
+    if (!group || !host || !user) return std::nullopt;
+    return PresenceFields{std::move(*group), std::move(*host), std::move(*user)};
+}
+
+bool IsPresenceKind(std::int32_t kind)
+{
+    return kind >= PRESENCE_HELLO && kind <= PRESENCE_BYE;
+}
+
+std::optional<ReceivedPresence> ParsePresenceDatagram(CUtility& util, std::string_view datagram)
+{
+    const auto split = SplitPresenceDatagram(datagram);
+    if (!split || !IsPresenceKind(split->kind)) return std::nullopt;
+    auto fields = DecodePresenceText(util, split->text);
+    if (!fields) return std::nullopt;
+    return ReceivedPresence{split->kind, std::move(*fields)};
+}
+
+PresenceHandler::PresenceHandler(PeerList& peers, CUtility& util, PresenceHooks hooks)
+    : peers_(peers), util_(util), hooks_(std::move(hooks))
+{
+}
+
+bool PresenceHandler::OnPresenceDatagram(std::int32_t kind, std::string_view text, const QHostAddress& sender)
+{
+    if (!IsPresenceKind(kind)) return false;
+    const auto fields = DecodePresenceText(util_, text);
+    if (!fields) return false;
+    switch (kind) {
+    case PRESENCE_HELLO:
+        return OnHello(*fields, PEER_ACCEPTING, sender);
+    case PRESENCE_HELLO_BUSY:
+        return OnHello(*fields, PEER_BUSY, sender);
+    case PRESENCE_ANSWER:
+        return OnAnswer(*fields, PEER_ACCEPTING, sender);
+    case PRESENCE_ANSWER_BUSY:
+        return OnAnswer(*fields, PEER_BUSY, sender);
+    default:
+        return OnBye(*fields, sender);
+    }
+}
+
+bool PresenceHandler::OnHello(const PresenceFields& f, std::int32_t state, const QHostAddress& sender)
+{
+    if (hooks_.sendAnswer) hooks_.sendAnswer(AnswerKind(hooks_.ownBusy && hooks_.ownBusy()));
+    peers_.RemovePeer(f.group, f.host, f.user);
+    peers_.AddPeer(f.group, f.host, f.user, state, sender);
+    return true;
+}
+
+bool PresenceHandler::OnAnswer(const PresenceFields& f, std::int32_t state, const QHostAddress& sender)
+{
+    if ((hooks_.ownHost && f.host == hooks_.ownHost()) || peers_.IsPeerListed(f.group, f.host, f.user))
+        return false;
+    peers_.AddPeer(f.group, f.host, f.user, state, sender);
+    return true;
+}
+
+bool PresenceHandler::OnBye(const PresenceFields& f, const QHostAddress& sender)
+{
+    if (f.group.empty() || (hooks_.ownHost && f.host == hooks_.ownHost())) return false;
+    const CPeerItem* peer = peers_.FindPeerItem(f.group, f.host, f.user);
+    if (!peer || !peer->m_address.isEqual(sender, QHostAddress::TolerantConversion)) return false;
+    return peers_.RemovePeer(f.group, f.host, f.user);
+}

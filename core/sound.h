@@ -1,0 +1,14 @@
+// The sounds the model code asks for; the window layer plays them, tests count them.
+#pragma once
+
+enum class SystemSound {
+    Stop,         // the sound of the stop (hand) icon
+    Exclamation,  // the sound of the exclamation icon
+    Beep,         // the plain beep
+};
+
+class SoundService {
+public:
+    virtual ~SoundService() = default;
+    virtual void Play(SystemSound sound) = 0;
+};

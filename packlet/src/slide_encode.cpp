@@ -1,0 +1,220 @@
+// Sliding-window coder (kind 3): matches over a 4096-byte window, found through one binary search tree
+// per first byte. Payload: groups of a flag byte (bit 0 for the first item) and up to eight items; a 1 bit
+// is a literal byte, a 0 bit a reference of two bytes: position bits 0-7, then position bits 8-11 in the
+// upper nibble and length - 3 in the lower one.
+#include <packlet/packlet.h>
+
+#include <bit>
+#include <cstring>
+
+#include "buffer_format.h"
+#include "tables.h"
+
+using namespace packlet::detail;
+
+namespace {
+
+uint64_t load64(const uint8_t* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Compares two F-byte strings whose first bytes are equal: returns the number of equal leading bytes
+// and sets below when a sorts before b (the first differing byte of a is the smaller).
+int compareStrings(const uint8_t* a, const uint8_t* b, bool& below)
+{
+    static_assert(SlideF == 18 && std::endian::native == std::endian::little);
+    for (int at = 1; at < 17; at += 8) {
+        const uint64_t x = load64(a + at);
+        const uint64_t y = load64(b + at);
+        if (x != y) {
+            below = __builtin_bswap64(x) < __builtin_bswap64(y);
+            return at + std::countr_zero(x ^ y) / 8;
+        }
+    }
+    below = a[17] < b[17];
+    return a[17] == b[17] ? SlideF : 17;
+}
+
+constexpr int Left = 0;
+constexpr int Right = 1;
+
+// The search trees over the window of a Tables; the members of QCompress of the same names call these,
+// and the coder's loop uses them directly so that they are inlined there.
+template <class Tables> struct Trees {
+    Tables& t;
+
+    void init()
+    {
+        for (int i = SlideN + 1; i <= SlideN + 256; ++i)
+            t.child[i][Right] = SlideNil;
+        for (int i = 0; i < SlideN; ++i)
+            t.parent[i] = SlideNil;
+        t.matchPosition = 0;
+        t.matchLength = 0;
+    }
+
+    // Inserts the string at window position r into the tree of its first byte and records the longest
+    // match among the strings already there; a string equal over all F bytes replaces the older one.
+    void insert(int r)
+    {
+        const uint8_t* key = &t.window[r];
+        int p = SlideN + 1 + key[0];
+        bool below;
+        int bestLength = 0;
+        int bestPosition = t.matchPosition;
+        t.child[r][Left] = t.child[r][Right] = SlideNil;
+        int side = Right;
+        int next = t.child[p][Right];
+        for (;;) {
+            if (next == SlideNil) {
+                t.child[p][side] = r;
+                t.parent[r] = p;
+                t.matchPosition = bestPosition;
+                t.matchLength = bestLength;
+                return;
+            }
+            p = next;
+            // Both children are read while the strings are compared, to shorten the walk's chain of loads.
+            const int left = t.child[p][Left];
+            const int right = t.child[p][Right];
+            const int i = compareStrings(key, &t.window[p], below);
+            const bool longer = i > bestLength;  // a select rather than a branch: hard to predict
+            bestPosition = longer ? p : bestPosition;
+            bestLength = longer ? i : bestLength;
+            if (i >= SlideF) break;
+            side = below ? Left : Right;
+            next = below ? left : right;
+        }
+        t.matchPosition = bestPosition;
+        t.matchLength = bestLength;
+        const int up = t.parent[p];
+        t.parent[r] = up;
+        t.child[r][Left] = t.child[p][Left];
+        t.child[r][Right] = t.child[p][Right];
+        t.parent[t.child[p][Left]] = r;
+        t.parent[t.child[p][Right]] = r;
+        t.child[up][t.child[up][Right] == p ? Right : Left] = r;
+        t.parent[p] = SlideNil;
+    }
+
+    // Removes the string at window position p from its tree; nothing happens when p is in no tree.
+    void remove(int p)
+    {
+        if (t.parent[p] == SlideNil) return;
+        int q;
+        if (t.child[p][Right] == SlideNil) {
+            q = t.child[p][Left];
+        } else if (t.child[p][Left] == SlideNil) {
+            q = t.child[p][Right];
+        } else {
+            q = t.child[p][Left];
+            if (t.child[q][Right] != SlideNil) {
+                do {
+                    q = t.child[q][Right];
+                } while (t.child[q][Right] != SlideNil);
+                t.child[t.parent[q]][Right] = t.child[q][Left];
+                t.parent[t.child[q][Left]] = t.parent[q];
+                t.child[q][Left] = t.child[p][Left];
+                t.parent[t.child[p][Left]] = q;
+            }
+            t.child[q][Right] = t.child[p][Right];
+            t.parent[t.child[p][Right]] = q;
+        }
+        const int up = t.parent[p];
+        t.parent[q] = up;
+        t.child[up][t.child[up][Right] == p ? Right : Left] = q;
+        t.parent[p] = SlideNil;
+    }
+};
+
+}  // namespace
+
+void QCompress::init_tree()
+{
+    Trees<Tables>{*t_}.init();
+}
+
+void QCompress::insert_node(int r)
+{
+    Trees<Tables>{*t_}.insert(r);
+}
+
+void QCompress::delete_node(int p)
+{
+    Trees<Tables>{*t_}.remove(p);
+}
+
+long QCompress::QSlide(uint8_t* dst, const uint8_t* src, long len)
+{
+    if (len < 1 || len > MaxLength || dst == nullptr || src == nullptr) return -1;
+    if (len <= 17) return 0;
+    startHeader(dst, KindSlide, len);
+    Tables& t = *t_;
+
+    Trees<Tables> trees{t};
+    trees.init();
+    std::memset(t.window, 0, sizeof t.window);
+    int s = 0;
+    int r = SlideN - SlideF;
+    long in = 0;
+    int lookAhead = 0;
+    while (lookAhead < SlideF && in < len)
+        t.window[r + lookAhead++] = src[in++];
+    for (int i = 1; i <= SlideF; ++i)
+        trees.insert(r - i);
+    trees.insert(r);
+
+    uint8_t group[1 + 2 * 8];
+    int groupSize = 1;
+    uint8_t mask = 1;
+    group[0] = 0;
+    long out = HeaderSize;
+    while (lookAhead > 0) {
+        if (t.matchLength > lookAhead) t.matchLength = lookAhead;
+        if (t.matchLength <= SlideThreshold) {
+            t.matchLength = 1;
+            group[0] |= mask;
+            group[groupSize++] = t.window[r];
+        } else {
+            group[groupSize++] = static_cast<uint8_t>(t.matchPosition);
+            group[groupSize++] =
+                static_cast<uint8_t>((t.matchPosition >> 4 & 0xf0) | (t.matchLength - (SlideThreshold + 1)));
+        }
+        mask = static_cast<uint8_t>(mask << 1);
+        if (mask == 0) {
+            if (out + groupSize > len) return 0;
+            std::memcpy(dst + out, group, groupSize);
+            out += groupSize;
+            group[0] = 0;
+            groupSize = 1;
+            mask = 1;
+        }
+        const int itemLength = t.matchLength;
+        int i = 0;
+        for (; i < itemLength && in < len; ++i) {
+            trees.remove(s);
+            const uint8_t c = src[in++];
+            t.window[s] = c;
+            if (s < SlideF - 1) t.window[s + SlideN] = c;
+            s = (s + 1) & (SlideN - 1);
+            r = (r + 1) & (SlideN - 1);
+            trees.insert(r);
+        }
+        for (; i < itemLength; ++i) {
+            trees.remove(s);
+            s = (s + 1) & (SlideN - 1);
+            r = (r + 1) & (SlideN - 1);
+            if (--lookAhead != 0) trees.insert(r);
+        }
+    }
+    if (groupSize > 1) {
+        if (out + groupSize > len) return 0;
+        std::memcpy(dst + out, group, groupSize);
+        out += groupSize;
+    }
+    finishHeader(dst, out);
+    return out;
+}

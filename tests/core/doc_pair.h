@@ -1,0 +1,179 @@
+// Two documents in one process, on 127.0.0.1 and 127.0.0.2 with the same ports, that know each
+// other's computer names through a fixed map; their views record what they were told and save box
+// files as the message list does.
+#pragma once
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/host_resolver.h"
+#include "core/msg_codes.h"
+#include "core/murex_doc.h"
+#include "core/sound.h"
+#include "core/startup_dialogs.h"
+#include "platform/profile.h"
+#include "platform/prompt.h"
+#include "test_env.h"
+
+namespace doctest {
+
+// Runs the event loop until pred holds or ms have passed. Unlike QTest::qWaitFor it never sleeps
+// between turns, so sockets are served as fast as the program itself would serve them.
+template <typename Pred> bool WaitFor(Pred pred, int ms)
+{
+    if (pred()) return true;
+    QEventLoop loop;
+    QTimer poll, deadline;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (pred()) loop.quit();
+    });
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    poll.start(2);
+    deadline.setSingleShot(true);
+    deadline.start(ms);
+    loop.exec();
+    return pred();
+}
+
+class OneUser : public StartupDialogs {
+public:
+    explicit OneUser(std::string user) : user_(std::move(user)) {}
+    WizardOutcome RunSetupWizard(CMurexDoc&) override { return {true, user_, "pw", "", "g", 12}; }
+    LoginOutcome RunLogin(CMurexDoc&) override { return {true, user_, "pw", ""}; }
+
+private:
+    std::string user_;
+};
+
+class CountingSound : public SoundService {
+public:
+    int stops = 0;
+    void Play(SystemSound sound) override { stops += sound == SystemSound::Stop; }
+};
+
+// Records notifications; saves boxes on the box codes as the message list view does, and answers
+// undo requests as the main view does.
+class RecordingView : public DocView {
+public:
+    explicit RecordingView(CMurexDoc*& doc) : doc_(doc) {}
+    std::vector<int> boxCodes, listCodes;
+    std::vector<CMsg> arrived, chatLines, retracted;
+    bool cipherJobRunning = false;
+
+    void OnBoxUpdate(int code) override
+    {
+        boxCodes.push_back(code);
+        const int box = code % 10;
+        if (code >= 10 && code <= 33 && box <= 3) doc_->SaveBox(*doc_->GetBox(box), doc_->BoxFilePath(box));
+    }
+    void OnMsgArrived(const CMsg& msg, int) override { arrived.push_back(msg); }
+    void OnChatLine(const CMsg& msg, int) override { chatLines.push_back(msg); }
+    void OnListCommand(const CMsg&, int code) override { listCodes.push_back(code); }
+    void OnMsgRetract(const CMsg& msg, int) override
+    {
+        retracted.push_back(msg);
+        CMsg reply = msg;
+        if (cipherJobRunning) {
+            reply.m_nResult = MSGRES_UNDO_LATER;
+        } else if (doc_->RemoveMsg(doc_->m_listReceived, msg)) {
+            reply.m_nResult = MSGRES_UNDO_DONE;
+            doc_->UpdateViews(10 + BOX_RECEIVED);
+        } else {
+            reply.m_nResult = MSGRES_UNDO_NOT_FOUND;
+        }
+        doc_->SendReply(reply);
+    }
+
+private:
+    CMurexDoc*& doc_;
+};
+
+struct Instance {
+    std::string user, host;
+    QHostAddress address;
+    murex::Profile profile;
+    murex::ScriptedPrompt prompt;
+    OneUser startup;
+    CountingSound sound;
+    CMurexDoc* raw = nullptr;
+    RecordingView view{raw};
+    std::unique_ptr<CMurexDoc> doc;
+
+    Instance(std::string u, std::string h, const char* addr, HostResolver* resolver, int base,
+             ChannelLimits limits)
+        : user(u), host(h), address(QString(addr)),
+          profile(murex::test::testHome() + "/" + u + std::to_string(base) + ".ini"), startup(u)
+    {
+        profile.writeInt("Settings", "port", base);
+        DocServices services{.profile = &profile,
+                             .prompt = &prompt,
+                             .startup = &startup,
+                             .sound = &sound,
+                             .resolver = resolver,
+                             .hostName = host,
+                             .listenAddress = address,
+                             .connectTimeoutMs = 2000,
+                             .channelLimits = limits};
+        doc = std::make_unique<CMurexDoc>(services);
+        raw = doc.get();
+        std::filesystem::create_directories(doc->m_strUserDir);
+        doc->m_nTry = 0;
+        doc->AddView(&view);
+    }
+};
+
+// Picks a free port range and starts both documents on it.
+struct DocPair {
+    MapHostResolver resolver;
+    std::unique_ptr<Instance> a, b;
+    int base = 0;
+
+    explicit DocPair(ChannelLimits limits = {})
+    {
+        resolver.Add("HOSTA", QHostAddress("127.0.0.1"));
+        resolver.Add("HOSTB", QHostAddress("127.0.0.2"));
+        resolver.Add("HOSTC", QHostAddress("127.0.0.3"));
+        std::mt19937 random(std::random_device{}());
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            base = 20000 + static_cast<int>(random() % 4000) * 10;
+            a = std::make_unique<Instance>("alice", "HOSTA", "127.0.0.1", &resolver, base, limits);
+            b = std::make_unique<Instance>("bob", "HOSTB", "127.0.0.2", &resolver, base, limits);
+            if (a->doc->OnNewDocument() && b->doc->OnNewDocument()) return;
+        }
+        throw std::runtime_error("no free ports");
+    }
+
+    // A new message from one instance to the other, as the main view sends it.
+    static CMsg Message(const Instance& from, const Instance& to, std::string subject)
+    {
+        CMsg m;
+        m.m_strFrom = from.user;
+        m.m_strTo = to.user;
+        m.m_strFromHost = from.host;
+        m.m_strToHost = to.host;
+        m.m_time = murex::OleDate::now();
+        m.m_strSubject = std::move(subject);
+        m.m_strBody = "line 1\r\nline 2";
+        m.m_nKind = MSGKIND_NORMAL;
+        m.m_nIncoming = 1;
+        return m;
+    }
+
+    static bool Send(Instance& from, const CMsg& msg)
+    {
+        std::string address;
+        if (!from.doc->ResolveHost(msg.m_strToHost, address) || !from.doc->ConnectMsgChannel(address))
+            return false;
+        const bool sent = from.doc->SendOnMsgChannel(msg);
+        from.doc->CloseMsgChannel();
+        return sent;
+    }
+};
+
+}  // namespace doctest
