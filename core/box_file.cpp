@@ -68,7 +68,8 @@ public:
         const std::size_t lf = text_.find('\n', pos_);
         const std::size_t end = lf == std::string_view::npos ? text_.size() : lf;
         line = text_.substr(pos_, end - pos_);
-        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+        crLf_ = lf != std::string_view::npos && !line.empty() && line.back() == '\r';
+        if (crLf_) line.remove_suffix(1);
         pos_ = lf == std::string_view::npos ? text_.size() : lf + 1;
         return true;
     }
@@ -88,9 +89,14 @@ public:
         return true;
     }
 
+    // Where the next line starts, and whether the last line read ended in CR LF.
+    std::size_t position() const { return pos_; }
+    bool lastEndedInCrLf() const { return crLf_; }
+
 private:
     std::string_view text_;
     std::size_t pos_ = 0;
+    bool crLf_ = false;
     std::string_view pending_;
 };
 
@@ -148,43 +154,58 @@ int ReadBoxRecords(std::string_view file, CMsgItemList& list, std::string_view b
         if (!reader.nextPiece(line)) return BOXREAD_END;
         if (line != beginMarker) continue;
 
-        CMsgItem item;
+        // Filled in place; taken out again when the record turns out cut or damaged.
+        CMsgItem& item = list.emplace_back();
+        const auto drop = [&list] { list.pop_back(); };
         std::string_view numbers, date;
-        if (!reader.next(line)) return BOXREAD_CUT;
+        if (!reader.next(line)) return drop(), BOXREAD_CUT;
         item.m_strFrom = line;
-        if (!reader.next(line)) return BOXREAD_CUT;
+        if (!reader.next(line)) return drop(), BOXREAD_CUT;
         item.m_strTo = line;
-        if (!reader.next(line)) return BOXREAD_CUT;
+        if (!reader.next(line)) return drop(), BOXREAD_CUT;
         item.m_strToHost = line;
-        if (!reader.next(line)) return BOXREAD_CUT;
+        if (!reader.next(line)) return drop(), BOXREAD_CUT;
         item.m_strFromHost = line;
-        if (!reader.next(date)) return BOXREAD_CUT;
+        if (!reader.next(date)) return drop(), BOXREAD_CUT;
         item.m_time = murex::OleDate(murex::leadingDouble(date));
-        if (!reader.next(numbers)) return BOXREAD_CUT;
-        if (!reader.next(line)) return BOXREAD_CUT;
+        if (!reader.next(numbers)) return drop(), BOXREAD_CUT;
+        if (!reader.next(line)) return drop(), BOXREAD_CUT;
         item.m_strSubject = line;
 
-        std::string body;
-        bool ended = false;
+        // The body lines up to the end marker. When every line ended in CR LF and none looked like a
+        // marker, the body is the bytes as they stand; otherwise it is put together line by line.
+        const std::size_t bodyStart = reader.position();
+        std::size_t bodyEnd = bodyStart;
+        bool plain = true, ended = false;
         while (reader.next(line)) {
             if (line == endMarker) {
                 ended = true;
                 break;
             }
-            // Undo the blank the writer added to a body line that looked like a marker.
-            if (looksLikeMarker(line) && line.back() == ' ') line.remove_suffix(1);
-            body.append(line).append(kCrLf);
+            plain = plain && reader.lastEndedInCrLf() && !looksLikeMarker(line);
+            bodyEnd = reader.position();
         }
-        if (!ended) return BOXREAD_CUT;
-        if (numbers.size() < 3) continue;  // damaged record: skip it
+        if (!ended) return drop(), BOXREAD_CUT;
+        if (numbers.size() < 3) {  // damaged record: skip it
+            drop();
+            continue;
+        }
+        if (plain) {
+            item.m_strBody.assign(file.substr(bodyStart, bodyEnd - bodyStart));
+        } else {
+            LineReader again(file.substr(bodyStart, bodyEnd - bodyStart));
+            while (again.next(line)) {
+                // Undo the blank the writer added to a body line that looked like a marker.
+                if (looksLikeMarker(line) && line.back() == ' ') line.remove_suffix(1);
+                item.m_strBody.append(line).append(kCrLf);
+            }
+        }
+        trimTrailingSpace(item.m_strBody);
 
         const std::size_t n = numbers.size();
         item.m_nResult = murex::leadingInt32(numbers.substr(0, n - 3));
         item.m_nKind = digitValue(numbers[n - 3]);
         item.m_nState = digitValue(numbers[n - 2]);
         item.m_nIncoming = digitValue(numbers[n - 1]);
-        trimTrailingSpace(body);
-        item.m_strBody = std::move(body);
-        list.push_back(std::move(item));
     }
 }

@@ -120,7 +120,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs)
             ms[run.benchmark_name()] =
-                run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
     }
 };
 
