@@ -34,36 +34,6 @@ namespace {
 constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 const double kPi = 4.0 * std::atan2(1.0, 1.0);
 
-bool isCSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-std::string_view skipSpace(std::string_view text)
-{
-    while (!text.empty() && isCSpace(text.front()))
-        text.remove_prefix(1);
-    return text;
-}
-
-// atol of the text as a 32-bit long: the leading number, saturating on overflow.
-std::int32_t leadingInt(std::string_view text)
-{
-    text = skipSpace(text);
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    std::int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') break;
-        value = std::min<std::int64_t>(value * 10 + (c - '0'), std::int64_t{INT32_MAX} + 1);
-    }
-    if (negative) value = -value;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-}
-
 std::string fixedText(double value, int decimals)
 {
     char buf[400];  // the largest double has 309 integer digits
@@ -172,16 +142,12 @@ std::string CUtility::InsertLineBreaks(std::string_view text, int width) const
 
 std::int32_t CUtility::StrToLong(std::string_view text) const
 {
-    return leadingInt(text);
+    return murex::leadingInt32(text);
 }
 
 double CUtility::StrToDouble(std::string_view text) const
 {
-    text = skipSpace(text);
-    if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+') text.remove_prefix(1);
-    double value = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    return r.ec == std::errc() ? value : 0.0;
+    return murex::leadingDouble(text);
 }
 
 std::string CUtility::IntToStr(int value) const
@@ -215,7 +181,7 @@ WindowRect CUtility::StrToRect(std::string_view text) const
 {
     if (text.empty()) return {0, 0, 200, 200};
     const auto at = [&](std::size_t offset) {
-        return offset < text.size() ? leadingInt(text.substr(offset)) : 0;
+        return offset < text.size() ? murex::leadingInt32(text.substr(offset)) : 0;
     };
     return {at(0), at(5), at(10), at(15)};
 }

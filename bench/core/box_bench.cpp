@@ -13,23 +13,18 @@
 
 #include "core/murex_doc.h"
 #include "core/startup_dialogs.h"
+#include "fixed_user.h"
 #include "platform/cp932.h"
 #include "platform/profile.h"
 #include "platform/prompt.h"
 
 namespace {
 
-class NoDialogs : public StartupDialogs {
-public:
-    WizardOutcome RunSetupWizard(CMurexDoc&) override { return {true, "bench", "pw", "", "g", 12}; }
-    LoginOutcome RunLogin(CMurexDoc&) override { return {true, "bench", "pw", ""}; }
-};
-
 struct World {
     std::string dir;
     murex::Profile profile;
     murex::ScriptedPrompt prompt;
-    NoDialogs dialogs;
+    murex::test::FixedUser dialogs{"bench"};
     CMurexDoc doc;
     CMsgItemList box;
     std::string boxPath, plainPath, bytes;

@@ -5,10 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 
 #include <cstdio>
 #include <filesystem>
@@ -18,36 +16,15 @@
 #include "core/host_resolver.h"
 #include "core/murex_doc.h"
 #include "core/startup_dialogs.h"
+#include "fixed_user.h"
 #include "platform/profile.h"
 #include "platform/prompt.h"
+#include "wait_for.h"
 
 namespace {
 
-template <typename Pred> bool waitFor(Pred pred, int ms)
-{
-    if (pred()) return true;
-    QEventLoop loop;
-    QTimer poll, deadline;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (pred()) loop.quit();
-    });
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    poll.start(0);
-    deadline.setSingleShot(true);
-    deadline.start(ms);
-    loop.exec();
-    return pred();
-}
-
-class User : public StartupDialogs {
-public:
-    explicit User(std::string name) : name_(std::move(name)) {}
-    WizardOutcome RunSetupWizard(CMurexDoc&) override { return {true, name_, "pw", "", "g", 12}; }
-    LoginOutcome RunLogin(CMurexDoc&) override { return {true, name_, "pw", ""}; }
-
-private:
-    std::string name_;
-};
+using murex::test::FixedUser;
+using murex::test::WaitFor;
 
 // Saves boxes on the box codes, as the message list does.
 class SavingView : public DocView {
@@ -65,7 +42,7 @@ private:
 struct Side {
     murex::Profile profile;
     murex::ScriptedPrompt prompt;
-    User user;
+    FixedUser user;
     std::unique_ptr<CMurexDoc> doc;
     std::unique_ptr<SavingView> view;
 
@@ -136,7 +113,7 @@ struct World {
         a->doc->ConnectMsgChannel(address);
         a->doc->SendOnMsgChannel(msg);
         a->doc->CloseMsgChannel();
-        const bool ok = waitFor([&] { return a->doc->m_listSent.size() > before; }, 5000);
+        const bool ok = WaitFor([&] { return a->doc->m_listSent.size() > before; }, 5000);
         if (!ok) {
             std::fprintf(stderr, "no reply: received=%zu sent=%zu promptsA=%zu promptsB=%zu\n",
                          b->doc->m_listReceived.size(), a->doc->m_listSent.size(), a->prompt.texts().size(),
@@ -159,7 +136,7 @@ struct World {
         s.write(bytes.data(), static_cast<qint64>(bytes.size()));
         s.waitForBytesWritten(2000);
         s.disconnectFromHost();
-        waitFor([&] { return plainDone > before; }, 5000);
+        WaitFor([&] { return plainDone > before; }, 5000);
     }
 };
 

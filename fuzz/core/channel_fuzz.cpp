@@ -2,9 +2,7 @@
 // first byte picks the channel, the rest is what the peer sends before it closes. The document must
 // survive, close the connection, and store nothing that breaks its rules.
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QTcpSocket>
-#include <QTimer>
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,23 +13,19 @@
 #include "core/msg_codes.h"
 #include "core/murex_doc.h"
 #include "core/startup_dialogs.h"
+#include "fixed_user.h"
 #include "platform/profile.h"
 #include "platform/prompt.h"
+#include "wait_for.h"
 
 namespace {
-
-class OneUser : public StartupDialogs {
-public:
-    WizardOutcome RunSetupWizard(CMurexDoc&) override { return {true, "bob", "pw", "", "g", 12}; }
-    LoginOutcome RunLogin(CMurexDoc&) override { return {true, "bob", "pw", ""}; }
-};
 
 struct World {
     std::string home;
     std::unique_ptr<QCoreApplication> app;
     std::unique_ptr<murex::Profile> profile;
     murex::ScriptedPrompt prompt;
-    OneUser startup;
+    murex::test::FixedUser startup{"bob"};
     MapHostResolver resolver;
     std::unique_ptr<CMurexDoc> doc;
 
@@ -76,20 +70,6 @@ struct World {
     }
 };
 
-void runUntil(const std::function<bool()>& done, int ms)
-{
-    QEventLoop loop;
-    QTimer poll, deadline;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    poll.start(1);
-    deadline.setSingleShot(true);
-    deadline.start(ms);
-    loop.exec();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -105,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     socket.write(reinterpret_cast<const char*>(data + 1), static_cast<qint64>(size - 1));
     socket.waitForBytesWritten(1000);
     socket.disconnectFromHost();
-    runUntil([&] { return doc.Listener(channel)->openConnections() == 0; }, 2000);
+    murex::test::WaitFor([&] { return doc.Listener(channel)->openConnections() == 0; }, 2000);
     if (doc.Listener(channel)->openConnections() != 0) std::abort();  // a closed peer must be let go
     for (const CMsgItem& item : doc.m_listReceived)
         if (item.m_nState != MSGSTATE_UNOPENED || item.m_nIncoming != 1) std::abort();

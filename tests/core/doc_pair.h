@@ -3,9 +3,6 @@
 // files as the message list does.
 #pragma once
 
-#include <QEventLoop>
-#include <QTimer>
-
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -17,39 +14,17 @@
 #include "core/murex_doc.h"
 #include "core/sound.h"
 #include "core/startup_dialogs.h"
+#include "fixed_user.h"
 #include "platform/profile.h"
 #include "platform/prompt.h"
 #include "test_env.h"
+#include "wait_for.h"
 
 namespace doctest {
 
-// Runs the event loop until pred holds or ms have passed. Unlike QTest::qWaitFor it never sleeps
-// between turns, so sockets are served as fast as the program itself would serve them.
-template <typename Pred> bool WaitFor(Pred pred, int ms)
-{
-    if (pred()) return true;
-    QEventLoop loop;
-    QTimer poll, deadline;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (pred()) loop.quit();
-    });
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    poll.start(2);
-    deadline.setSingleShot(true);
-    deadline.start(ms);
-    loop.exec();
-    return pred();
-}
+using murex::test::WaitFor;
 
-class OneUser : public StartupDialogs {
-public:
-    explicit OneUser(std::string user) : user_(std::move(user)) {}
-    WizardOutcome RunSetupWizard(CMurexDoc&) override { return {true, user_, "pw", "", "g", 12}; }
-    LoginOutcome RunLogin(CMurexDoc&) override { return {true, user_, "pw", ""}; }
-
-private:
-    std::string user_;
-};
+using OneUser = murex::test::FixedUser;
 
 class CountingSound : public SoundService {
 public:

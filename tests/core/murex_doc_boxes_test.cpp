@@ -10,6 +10,7 @@
 #include "core/msg_codes.h"
 #include "core/murex_doc.h"
 #include "core/startup_dialogs.h"
+#include "fixed_user.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
 #include "platform/profile.h"
@@ -20,17 +21,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Taro : public StartupDialogs {
-public:
-    WizardOutcome RunSetupWizard(CMurexDoc&) override { return {true, "taro", "pw", "", "g", 12}; }
-    LoginOutcome RunLogin(CMurexDoc&) override { return {true, "taro", "pw", ""}; }
-};
-
 class DocBoxes : public testing::Test {
 protected:
     murex::Profile profile{murex::test::testHome() + "/home/.config/quillon/Murex21.ini"};
     murex::ScriptedPrompt prompt;
-    Taro startup;
+    murex::test::FixedUser startup{"taro"};
     CMurexDoc doc{
         DocServices{.profile = &profile, .prompt = &prompt, .startup = &startup, .hostName = "PC01"}};
 
