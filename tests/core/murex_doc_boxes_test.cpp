@@ -16,6 +16,7 @@
 #include "platform/profile.h"
 #include "platform/prompt.h"
 #include "test_env.h"
+#include "unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -185,34 +186,11 @@ TEST_F(DocBoxes, FailedSaveIsReportedAndLosesNothing)
     const std::string before = readFile(doc.m_strAcceptFile);
     doc.AddToBox(doc.m_listReceived, msg("new"));
 
-    // The folder refuses writing. Root ignores permission bits, so then the save runs in a child
-    // process without privileges.
-    for (fs::path p = doc.m_strUserDir; p != p.root_path(); p = p.parent_path())
-        if (p.string().rfind(murex::test::testHome(), 0) == 0) chmod(p.c_str(), 0755);
-    chmod(doc.m_strAcceptFile.c_str(), 0644);
-    chmod(doc.m_strUserDir.c_str(), 0555);
-    bool saved = true;
-    if (geteuid() == 0) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
-            _exit(doc.SaveBox(doc.m_listReceived, doc.m_strAcceptFile)
-                      ? 1
-                      : (prompt.texts().size() == 1 ? 0 : 2));
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_NE(WEXITSTATUS(status), 3) << "could not drop privileges";
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-        saved = WEXITSTATUS(status) == 1;
-    } else {
-        saved = doc.SaveBox(doc.m_listReceived, doc.m_strAcceptFile);
-        EXPECT_EQ(prompt.texts().size(), 1u);
-    }
-    chmod(doc.m_strUserDir.c_str(), 0700);
-    EXPECT_FALSE(saved);
+    const auto saved = murex::test::RunInReadOnlyFolder(doc.m_strUserDir, [&] {
+        return doc.SaveBox(doc.m_listReceived, doc.m_strAcceptFile) || prompt.texts().size() != 1;
+    });
+    ASSERT_TRUE(saved.has_value()) << "could not give up root";
+    EXPECT_FALSE(*saved);
     EXPECT_EQ(readFile(doc.m_strAcceptFile), before);
     EXPECT_EQ(doc.m_listReceived.size(), 2u);
     for (const auto& entry : fs::directory_iterator(doc.m_strUserDir))

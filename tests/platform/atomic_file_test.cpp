@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "unprivileged.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -94,14 +96,14 @@ TEST_F(AtomicFile, FailureReportsAndLeavesWhatWasThere)
 
 TEST_F(AtomicFile, ReadOnlyFolderKeepsTheOldFile)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
     const std::string target = path("kept");
     ASSERT_TRUE(replaceFileAtomically(target, "old"));
-    ASSERT_EQ(::chmod(dir_.c_str(), 0500), 0);
-    std::string error;
-    EXPECT_FALSE(replaceFileAtomically(target, "new", &error));
-    ::chmod(dir_.c_str(), 0700);
-    EXPECT_FALSE(error.empty());
+    const auto replaced = murex::test::RunInReadOnlyFolder(dir_, [&] {
+        std::string error;
+        return replaceFileAtomically(target, "new", &error) || error.empty();
+    });
+    ASSERT_TRUE(replaced.has_value()) << "could not give up root";
+    EXPECT_FALSE(*replaced);
     EXPECT_EQ(contentOf(target), "old");
     EXPECT_EQ(names(), std::vector<std::string>{"kept"});
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "unprivileged.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -169,13 +171,15 @@ TEST_F(ProfileTest, FailedWriteLeavesFileAndValuesAsTheyWere)
 
 TEST_F(ProfileTest, UnwritableFolderFailsTheWrite)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
     Profile profile(path_);
     ASSERT_TRUE(profile.writeInt("Settings", "port", 4100));
     const std::string folder = fs::path(path_).parent_path();
-    ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
-    EXPECT_FALSE(profile.writeInt("Settings", "port", 1));
-    ::chmod(folder.c_str(), 0700);
+    const auto written = murex::test::RunInReadOnlyFolder(folder, [&] {
+        // The values in memory stay as they were after the refused write.
+        return profile.writeInt("Settings", "port", 1) || profile.readInt("Settings", "port", 0) != 4100;
+    });
+    ASSERT_TRUE(written.has_value()) << "could not give up root";
+    EXPECT_FALSE(*written);
     EXPECT_EQ(profile.readInt("Settings", "port", 0), 4100);
     EXPECT_EQ(Profile(path_).readInt("Settings", "port", 0), 4100);
 }
