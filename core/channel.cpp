@@ -132,6 +132,7 @@ int ChannelListener::openConnections() const
 void ChannelListener::onNewConnection()
 {
     while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        ++accepted_;
         if (acceptHook_) acceptHook_();
         auto* receiver = new ChannelReceiver(socket, handler_, limits_, this);
         connect(receiver, &ChannelReceiver::finished, receiver, &QObject::deleteLater);

@@ -79,6 +79,8 @@ public:
     void setAcceptHook(AcceptHook hook) { acceptHook_ = std::move(hook); }
     int channel() const { return channel_; }
     int openConnections() const;
+    // Connections accepted since the listener started.
+    int acceptedConnections() const { return accepted_; }
     const QString& error() const { return error_; }
 
 private:
@@ -90,6 +92,7 @@ private:
     AcceptHook acceptHook_;
     QTcpServer server_;
     QString error_;
+    int accepted_ = 0;
 };
 
 // The outgoing connection of a channel: connect, write records, close, each with a bounded wait.

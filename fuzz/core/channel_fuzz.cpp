@@ -78,6 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     CMurexDoc& doc = *world.doc;
     const int channel = data[0] % kChannelCount;
+    ChannelListener& listener = *doc.Listener(channel);
+    const int accepted = listener.acceptedConnections();
     QTcpSocket socket;
     socket.bind(QHostAddress("127.0.0.1"), 0);
     socket.connectToHost(QHostAddress("127.0.0.1"), static_cast<quint16>(doc.ChannelPort(channel)));
@@ -85,8 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     socket.write(reinterpret_cast<const char*>(data + 1), static_cast<qint64>(size - 1));
     socket.waitForBytesWritten(1000);
     socket.disconnectFromHost();
-    murex::test::WaitFor([&] { return doc.Listener(channel)->openConnections() == 0; }, 2000);
-    if (doc.Listener(channel)->openConnections() != 0) std::abort();  // a closed peer must be let go
+    const auto handled = [&] {
+        return listener.acceptedConnections() > accepted && listener.openConnections() == 0;
+    };
+    if (!murex::test::WaitFor(handled, 5000)) std::abort();  // a closed peer must be let go
     for (const CMsgItem& item : doc.m_listReceived)
         if (item.m_nState != MSGSTATE_UNOPENED || item.m_nIncoming != 1) std::abort();
     if (!doc.m_listSent.empty()) std::abort();  // nothing was sent, so no reply may be filed

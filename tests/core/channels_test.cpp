@@ -236,14 +236,15 @@ TEST(Channels, BadPeersAreDroppedAndTheDocumentGoesOn)
     unasked.m_strFromHost = "HOSTA";
 
     const std::string record = WriteMsgRecord(DocPair::Message(a, b, "partial"));
+    ChannelListener& listener = *b.doc->Listener(CHANNEL_MSG);
     std::vector<std::unique_ptr<QTcpSocket>> held;
     held.push_back(rawSend(b, CHANNEL_MSG, std::string(200, '\xFF')));    // garbage
     held.push_back(rawSend(b, CHANNEL_MSG, record.substr(0, 20), true));  // part, then silence
     held.push_back(rawSend(b, CHANNEL_MSG, ""));                          // closes at once
     held.push_back(rawSend(b, CHANNEL_MSG, WriteMsgRecord(big)));         // text over the cap
     held.push_back(rawSend(b, CHANNEL_MSG, WriteMsgRecord(forged)));      // wrong computer
-    EXPECT_TRUE(
-        doctest::WaitFor([&] { return b.doc->Listener(CHANNEL_MSG)->openConnections() == 0; }, kWaitMs));
+    EXPECT_TRUE(doctest::WaitFor(
+        [&] { return listener.acceptedConnections() == 5 && listener.openConnections() == 0; }, kWaitMs));
     EXPECT_TRUE(b.doc->m_listReceived.empty());
 
     // A 6000 for a message alice never sent: bob's machine claims it, but nothing is filed.
@@ -254,9 +255,9 @@ TEST(Channels, BadPeersAreDroppedAndTheDocumentGoesOn)
     const std::string bytes = WriteMsgRecord(unasked);
     reply->write(bytes.data(), static_cast<qint64>(bytes.size()));
     reply->disconnectFromHost();
-    EXPECT_TRUE(
-        doctest::WaitFor([&] { return a.doc->Listener(CHANNEL_REPLY)->openConnections() == 0; }, kWaitMs));
-    doctest::WaitFor([] { return false; }, 50);
+    ChannelListener& replies = *a.doc->Listener(CHANNEL_REPLY);
+    EXPECT_TRUE(doctest::WaitFor(
+        [&] { return replies.acceptedConnections() == 1 && replies.openConnections() == 0; }, kWaitMs));
     EXPECT_TRUE(a.doc->m_listSent.empty());
 
     // And the two still talk.
