@@ -52,9 +52,6 @@ void ChannelReceiver::onReadyRead()
         idle_.start(limits_.idleMs);
     }
     drain();
-    if (!finished_ && !handling_ && socket_->state() != QAbstractSocket::ConnectedState &&
-        socket_->bytesAvailable() == 0)
-        finish();  // the peer has closed and everything it sent is handled
 }
 
 // Hands over every whole record in the buffer. A handler may run a nested event loop (a question to
@@ -81,6 +78,9 @@ void ChannelReceiver::drain()
         if (socket_->bytesAvailable() > 0) onReadyRead();
     }
     handling_ = false;
+    // The peer may have closed while a handler ran; once everything it sent is handled, let it go.
+    if (!finished_ && socket_->state() != QAbstractSocket::ConnectedState && socket_->bytesAvailable() == 0)
+        finish();
 }
 
 void ChannelReceiver::finish()
