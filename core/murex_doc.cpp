@@ -75,6 +75,26 @@ CMurexDoc::~CMurexDoc()
         ClearBox(*GetBox(box));
 }
 
+CMurexDoc::ArrivalList* CMurexDoc::ArrivalListOf(std::int32_t kind)
+{
+    switch (kind) {
+    case MSGKIND_NORMAL:
+        return &m_listArrived;
+    case MSGKIND_MEMO:
+        return &m_listMemo;
+    case MSGKIND_UFO:
+        return &m_listUfo;
+    case MSGKIND_BUILDING:
+        return &m_listBuilding;
+    case MSGKIND_SNOW:
+        return &m_listSnow;
+    case MSGKIND_DIAMOND_DUST:
+        return &m_listDiamond;
+    default:
+        return nullptr;
+    }
+}
+
 void CMurexDoc::InitKeyTable()
 {
     m_szKeys[KEY_N] = m_keyConstants.n;
@@ -150,7 +170,9 @@ void CMurexDoc::BuildDataPaths()
 void CMurexDoc::ReadSettings()
 {
     const murex::Profile& p = *m_profile;
-    m_strGroup = p.readString(kSettings, "group", murex::cp932("独立国"));
+    // An empty group would make this instance invisible to every peer.
+    m_strGroup = p.readString(kSettings, "group", {});
+    if (m_strGroup.empty()) m_strGroup = murex::cp932("独立国");
     m_nPort = p.readInt(kSettings, "port", 4100);
     m_nTry = p.readInt(kSettings, "try", 1);
     m_nWait = p.readInt(kSettings, "wait", 60);

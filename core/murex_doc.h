@@ -29,6 +29,7 @@
 #include "core/reply_tracker.h"
 #include "core/send_content.h"
 #include "core/utility.h"
+#include "core/window_factory.h"
 
 class CommandDialogs;
 class HostResolver;
@@ -252,6 +253,15 @@ public:
     std::string m_strHint;
     std::string m_strDefaultPhrase;
     PeerList m_listPeers;  // the peers heard by presence, and the refuse list
+
+    // The windows the main view opened, in the order they were made: arrival displays by kind,
+    // chat windows and message display windows. Destroying an entry closes its window.
+    using ArrivalList = std::vector<std::unique_ptr<ArrivalDisplay>>;
+    ArrivalList m_listArrived, m_listMemo, m_listUfo, m_listBuilding, m_listSnow, m_listDiamond;
+    std::vector<std::unique_ptr<ChatWindow>> m_listChat;
+    std::vector<std::unique_ptr<MessageWindow>> m_listMsgWnd;
+    // The arrival list of a message kind 1-6; null for any other.
+    ArrivalList* ArrivalListOf(std::int32_t kind);
 
 private:
     void BuildDataPaths();

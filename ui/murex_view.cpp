@@ -1,0 +1,185 @@
+#include "ui/murex_view.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "platform/cp932.h"
+
+namespace {
+
+// The tray pictures until the program's own icons are built; each state has its own picture.
+QIcon TrayPicture(int icon)
+{
+    const QStyle* style = QApplication::style();
+    switch (icon) {
+    case TRAYICON_NEW:
+        return style->standardIcon(QStyle::SP_MessageBoxWarning);
+    case TRAYICON_BLINK:
+        return style->standardIcon(QStyle::SP_MessageBoxInformation);
+    case TRAYICON_IDLE:
+    default:
+        return style->standardIcon(QStyle::SP_ComputerIcon);
+    }
+}
+
+TrayMouse ToTrayMouse(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        return TrayMouse::LeftDown;
+    case QSystemTrayIcon::DoubleClick:
+        return TrayMouse::LeftDoubleClick;
+    case QSystemTrayIcon::Context:
+        return TrayMouse::RightUp;
+    default:
+        return TrayMouse::Other;
+    }
+}
+
+}  // namespace
+
+CMurexView::CMurexView(MainViewServices services, std::function<void()> exitFrame, QWidget* parent)
+    : QWidget(parent), m_exitFrame(std::move(exitFrame))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    services.shell = this;
+    if (services.doubleClickMs <= 0) services.doubleClickMs = QApplication::doubleClickInterval();
+    BuildMenus();
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_tray = new QSystemTrayIcon(this);
+        // The tray reports a click and then, for a double click, the double click; the logic
+        // tells them apart by its timer. A click always ends the press at once.
+        connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            const TrayMouse mouse = ToTrayMouse(reason);
+            m_logic->OnTrayNotify(kTrayIconId, mouse);
+            if (mouse == TrayMouse::LeftDown || mouse == TrayMouse::LeftDoubleClick)
+                m_logic->OnTrayNotify(kTrayIconId, TrayMouse::LeftUp);
+        });
+    }
+    m_logic = std::make_unique<MainView>(services);
+    m_logic->OnCreate();
+    m_logic->OnInitialUpdate();
+}
+
+CMurexView::~CMurexView()
+{
+    m_logic.reset();
+    while (m_waitDepth > 0)
+        SetWaitCursor(false);
+}
+
+QAction* CMurexView::AddCommand(QMenu* menu, const char* text, int command)
+{
+    QAction* action = menu->addAction(murex::cp932ToDisplay(murex::cp932(text)));
+    connect(action, &QAction::triggered, this, [this, command] { m_logic->OnCommand(command); });
+    return action;
+}
+
+void CMurexView::BuildMenus()
+{
+    m_trayMenu = new QMenu(this);
+    m_showAction = AddCommand(m_trayMenu, "ﾄﾚｲから出す(&M)", ID_VIEW_SHOW_FROM_TRAY);
+    m_hideAction = AddCommand(m_trayMenu, "ﾄﾚｲに入れる(&I)", ID_VIEW_HIDE_TO_TRAY);
+    m_trayMenu->addSeparator();
+    AddCommand(m_trayMenu, "常駐Murex21の終了(&E)", ID_VIEW_EXIT_RESIDENT);
+    m_contextMenu = new QMenu(this);
+    AddCommand(m_contextMenu, "定型ﾎﾞﾀﾝの変更(&B)", ID_VIEW_EDIT_PHRASE_BUTTONS);
+}
+
+void CMurexView::SetTrayIcon(int icon, const std::string& tip)
+{
+    if (!m_tray) return;
+    m_tray->setIcon(TrayPicture(icon));
+    m_tray->setToolTip(murex::cp932ToDisplay(tip));
+    m_tray->show();
+}
+
+void CMurexView::RemoveTrayIcon()
+{
+    if (m_tray) m_tray->hide();
+}
+
+void CMurexView::PrepareTrayMenu(const TrayMenuState& state)
+{
+    m_showAction->setEnabled(state.showEnabled);
+    m_hideAction->setEnabled(state.hideEnabled);
+}
+
+void CMurexView::ShowTrayMenu(const TrayMenuState& state)
+{
+    PrepareTrayMenu(state);
+    activateWindow();
+    m_trayMenu->popup(QCursor::pos());
+}
+
+bool CMurexView::IsMainWindowVisible() const
+{
+    return window()->isVisible();
+}
+
+void CMurexView::BringMainWindowToFront()
+{
+    window()->raise();
+    window()->activateWindow();
+}
+
+void CMurexView::MakeMainWindowTopmost()
+{
+    QWidget* top = window();
+    const bool visible = top->isVisible();
+    top->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (visible) top->show();  // changing the flags hides a shown window
+}
+
+void CMurexView::SetWaitCursor(bool on)
+{
+    if (on) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ++m_waitDepth;
+    } else if (m_waitDepth > 0) {
+        QApplication::restoreOverrideCursor();
+        --m_waitDepth;
+    }
+}
+
+int CMurexView::ScreenWidth() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size().width() : 0;
+}
+
+int CMurexView::ScreenHeight() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size().height() : 0;
+}
+
+void CMurexView::SaveLayoutAndExit()
+{
+    if (m_exitFrame)
+        m_exitFrame();
+    else
+        QCoreApplication::quit();
+}
+
+void CMurexView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    if (m_painted) return;
+    m_painted = true;
+    // The tips are modal: offered once the paint has finished.
+    QTimer::singleShot(0, this, [this] { m_logic->OnFirstPaint(); });
+}
+
+void CMurexView::contextMenuEvent(QContextMenuEvent* event)
+{
+    m_contextMenu->popup(event->globalPos());
+}

@@ -1,0 +1,67 @@
+// The main view's widget: the top pane of the main frame. It wires the tray icon (where a tray
+// exists), the tray and context menus, painting and the main frame to the logic in MainView.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "core/main_view.h"
+#include "core/main_view_shell.h"
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+
+// Menu command of the context menu, carried out by the document.
+inline constexpr int ID_VIEW_EDIT_PHRASE_BUTTONS = 32772;
+
+class CMurexView : public QWidget, public MainViewShell {
+    Q_OBJECT
+public:
+    // services.shell is this widget; the other services are the caller's. exitFrame stores the
+    // frame's layout and closes it (null: the application quits); it runs inside a menu command,
+    // so it must not delete this view at once (deleteLater or a queued close).
+    CMurexView(MainViewServices services, std::function<void()> exitFrame, QWidget* parent = nullptr);
+    ~CMurexView() override;
+
+    MainView& Logic() { return *m_logic; }
+    QMenu* TrayMenu() const { return m_trayMenu; }
+    QMenu* ContextMenu() const { return m_contextMenu; }
+    bool HasTrayIcon() const { return m_tray != nullptr; }
+
+    // MainViewShell.
+    void SetTrayIcon(int icon, const std::string& tip) override;
+    void RemoveTrayIcon() override;
+    void ShowTrayMenu(const TrayMenuState& state) override;
+    bool IsMainWindowVisible() const override;
+    void BringMainWindowToFront() override;
+    void MakeMainWindowTopmost() override;
+    void SetWaitCursor(bool on) override;
+    int ScreenWidth() const override;
+    int ScreenHeight() const override;
+    void SaveLayoutAndExit() override;
+
+    // Fills the tray menu's enabled states without showing it (ShowTrayMenu does both).
+    void PrepareTrayMenu(const TrayMenuState& state);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void BuildMenus();
+    QAction* AddCommand(QMenu* menu, const char* text, int command);
+
+    std::unique_ptr<MainView> m_logic;
+    std::function<void()> m_exitFrame;
+    QSystemTrayIcon* m_tray = nullptr;
+    QMenu* m_trayMenu = nullptr;
+    QMenu* m_contextMenu = nullptr;
+    QAction* m_showAction = nullptr;
+    QAction* m_hideAction = nullptr;
+    int m_waitDepth = 0;
+    bool m_painted = false;
+};

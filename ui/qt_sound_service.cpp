@@ -1,0 +1,9 @@
+#include "ui/qt_sound_service.h"
+
+#include <QApplication>
+
+void QtSoundService::Play(SystemSound)
+{
+    ++played_;
+    QApplication::beep();
+}
