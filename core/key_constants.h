@@ -21,9 +21,11 @@ inline constexpr char kDefaultUserSalt[] = "57394";       // in front of the pas
 inline constexpr char kDefaultUserFileSalt[] = "806245";  // in front of the password for the user file
 inline constexpr char kDefaultBuiltinPhrase[] = "plumbirchwoxtenquads";
 
-// The longest password in bytes: salt or random prefix (at most 12 characters) and password must
-// stay within the 102 bytes the library turns into a number.
-inline constexpr std::size_t kMaxPasswordBytes = 90;
+// The cipher library turns at most 100 bytes of text into a key, and a salt or random prefix takes up
+// to 12 of them: so a password has at most 88 bytes.
+inline constexpr std::size_t kMaxKeyTextBytes = 100;
+inline constexpr std::size_t kMaxPrefixChars = 12;
+inline constexpr std::size_t kMaxPasswordBytes = kMaxKeyTextBytes - kMaxPrefixChars;
 
 struct KeyConstants {
     std::string p, q, n, userSalt, userFileSalt, builtinPhrase;

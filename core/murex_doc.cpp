@@ -57,7 +57,7 @@ CMurexDoc::CMurexDoc(const DocServices& services)
     m_strUserDir = murex::appDataDir() + murex::cp932ToUtf8(m_strUser).value_or(std::string());
     BuildDataPaths();
     if (!SetUserKey(m_strPassword, m_keyConstants.userSalt) && !m_bStartFailed) {
-        m_prompt->tell(murex::cp932("パスワードから鍵を作れませんでした。パスワードは90バイトまでです。"),
+        m_prompt->tell(murex::cp932("パスワードから鍵を作れませんでした。パスワードは88バイトまでです。"),
                        murex::PromptIcon::Warning);
         m_bStartFailed = true;
     }

@@ -23,7 +23,7 @@ PasswordVerdict CheckNewPassword(const QString& password, const QString& reentry
     if (bytes->size() < kMinPasswordBytes)
         return refuse("ﾊﾟｽﾜｰﾄﾞは半角で 8 文字以上必要です", Field::Password);
     if (bytes->size() > kMaxPasswordBytes)
-        return refuse("ﾊﾟｽﾜｰﾄﾞは半角で 90 文字（全角で 45 文字）までにして下さい", Field::Password);
+        return refuse("ﾊﾟｽﾜｰﾄﾞは半角で 88 文字（全角で 44 文字）までにして下さい", Field::Password);
     if (hint.isEmpty()) return refuse("「連想ｷｰ」がありません。必ず設定して下さい。", Field::Hint);
     const auto hintBytes = murex::qstringToCp932(hint);
     if (!hintBytes) return refuse("「連想ｷｰ」に使えない文字が含まれています", Field::Hint);

@@ -2,6 +2,8 @@
 // its remembered keys, and the codings.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <functional>
 #include <random>
 #include <string>
@@ -265,6 +267,34 @@ TEST(CipherKeys, Char2ESearchGoesOnFromTwoPastPhiMinusTwo)
     EXPECT_EQ(e, "5");
     ASSERT_EQ(cipher.Char2E("5", "7", "\x15", e), 0);
     EXPECT_EQ(e, "5");  // 21 and 22 have no inverse either
+}
+
+TEST(CipherKeys, LongTextsAreTakenModuloPhiAndKeepTheirOwnExponent)
+{
+    // Texts whose number reaches phi start the search from their remainder, so they do not all end at the
+    // first small number coprime with phi.
+    KeyPair keys;
+    const mpz_class phi = (mpz_class(keys.p) - 1) * (mpz_class(keys.q) - 1);
+    CCipher cipher;
+    std::set<std::string> seen;
+    for (int i = 0; i < 20; ++i) {
+        const std::string text = "57394" + std::string(60, 'a' + i % 26) + std::to_string(i);
+        std::string e;
+        ASSERT_EQ(cipher.Char2E(keys.p, keys.q, text, e), 0);
+        mpz_class x;
+        mpz_import(x.get_mpz_t(), text.size(), 1, 1, 0, 0, text.data());
+        ASSERT_GE(x, phi);
+        const mpz_class ev(e);
+        EXPECT_EQ(gcd(ev, phi), 1);
+        EXPECT_GE(ev, x % phi);  // the first coprime number from the remainder on
+        EXPECT_LT(ev - x % phi, 1000);
+        seen.insert(e);
+    }
+    EXPECT_EQ(seen.size(), 20u);
+    // In a small case: 5 * 7 gives phi 24; 0x0101 = 257 is 17 modulo 24, which is coprime.
+    std::string e;
+    ASSERT_EQ(cipher.Char2E("5", "7", "\x01\x01", e), 0);
+    EXPECT_EQ(e, "17");
 }
 
 TEST(CipherBlocks, DecipheringWithDReturnsThePieces)

@@ -111,6 +111,10 @@ int CCipher::Char2E(std::string_view p, std::string_view q, std::string_view tex
     if (Access::IsFailed(phi)) return kOutOfRange;
     CQBigNumber limit = phi - CQBigNumber(1);
     CQBigNumber x = Bin2BigNumber(text);
+    // A text whose number reaches phi is taken modulo phi first: stepping up from it would pass phi - 2
+    // at once and restart from 2, so that most long texts would end at one small e.
+    if (x >= limit) x = x % phi;
+    if (x < CQBigNumber(2)) x = CQBigNumber(2);
     // Step up to the next number with an inverse modulo phi; past phi - 2 the search goes on from 2.
     for (;;) {
         CQBigNumber inverse;

@@ -1,0 +1,199 @@
+// Enciphering and deciphering a 10,240-byte CP932 text: each stage alone, then the whole job with
+// its work files.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/key_constants.h"
+#include "crypt/cipher_body.h"
+#include "crypt/compress_file.h"
+#include "crypt/crypt_job.h"
+#include "platform/atomic_file.h"
+#include "platform/cp932.h"
+
+namespace {
+
+constexpr char kPassword[] = "bench password";
+
+KeyTable Keys()
+{
+    KeyTable keys;
+    CCipher cipher;
+    keys[KEY_P] = kDefaultKeyP;
+    keys[KEY_Q] = kDefaultKeyQ;
+    keys[KEY_N] = kDefaultKeyN;
+    const auto pair = DeriveKeyPair(cipher, kDefaultKeyP, kDefaultKeyQ, kDefaultBuiltinPhrase);
+    keys[KEY_BUILTIN_E] = pair->e;
+    keys[KEY_BUILTIN_D] = pair->d;
+    return keys;
+}
+
+const KeyTable& SharedKeys()
+{
+    static const KeyTable keys = Keys();
+    return keys;
+}
+
+std::string Text()
+{
+    const std::string line =
+        murex::cp932("本日の会議は午後三時から第二会議室で行います。資料ｎｏ．") + "\r\n";
+    std::string text;
+    for (int i = 0; text.size() < 10240; ++i)
+        text += std::to_string(i) + line;
+    text.resize(10240);
+    return text;
+}
+
+TrailerKeys TrailerKeysOf(const KeyTable& keys)
+{
+    return {keys[KEY_N], keys[KEY_BUILTIN_E], keys[KEY_BUILTIN_D]};
+}
+
+struct Prepared {
+    CUtility util;
+    std::string plain = Text();
+    std::string compressed, hex, prefix = "313233", file, fileHex;
+    KeyPair user, fromPrefix;
+    Prepared()
+    {
+        const KeyTable& k = SharedKeys();
+        compressed = *CompressBytes(plain);
+        util.m_cipher.Bin2CharHex(hex, compressed);
+        user = *DeriveKeyPair(util.m_cipher, k[KEY_P], k[KEY_Q], prefix + kPassword);
+        fromPrefix = *DeriveKeyPair(util.m_cipher, k[KEY_P], k[KEY_Q], prefix);
+        EncipherHex(util, hex, {user.d, "hint", prefix, "12"}, user.e, fromPrefix.e, TrailerKeysOf(k), {},
+                    file);
+        util.m_cipher.Bin2CharHex(fileHex, file);
+    }
+};
+
+Prepared& Shared()
+{
+    static Prepared prepared;
+    return prepared;
+}
+
+void Compress(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CompressBytes(Shared().plain));
+}
+
+void Hex(benchmark::State& state)
+{
+    std::string hex;
+    for (auto _ : state) {
+        Shared().util.m_cipher.Bin2CharHex(hex, Shared().compressed);
+        benchmark::DoNotOptimize(hex);
+    }
+}
+
+void KeysAndTrailer(benchmark::State& state)
+{
+    const KeyTable& k = SharedKeys();
+    Prepared& p = Shared();
+    for (auto _ : state) {
+        const auto user = DeriveKeyPair(p.util.m_cipher, k[KEY_P], k[KEY_Q], p.prefix + kPassword);
+        const auto fromPrefix = DeriveKeyPair(p.util.m_cipher, k[KEY_P], k[KEY_Q], p.prefix);
+        benchmark::DoNotOptimize(BuildTrailer(p.util, {user->d, "hint", p.prefix, "12"}, user->e,
+                                              fromPrefix->e, TrailerKeysOf(k)));
+    }
+}
+
+void EncipherBlocks(benchmark::State& state)
+{
+    Prepared& p = Shared();
+    const std::string trailer = p.file.substr(p.compressed.size());
+    const auto stream = BlockLengthStream(p.util.m_cipher, trailer, p.user.e, SharedKeys()[KEY_N]);
+    for (auto _ : state) {
+        std::string body;
+        RunBlockPass(p.util.m_cipher, p.hex, p.hex.size(), *stream, p.user.e, SharedKeys()[KEY_N], body, {});
+        benchmark::DoNotOptimize(body);
+    }
+}
+
+void ReadTrailerAndCheck(benchmark::State& state)
+{
+    Prepared& p = Shared();
+    const KeyTable& k = SharedKeys();
+    for (auto _ : state) {
+        TrailerInfo info;
+        ReadTrailer(p.util.m_cipher, p.file, k[KEY_P], k[KEY_Q], TrailerKeysOf(k), info);
+        const auto user = DeriveKeyPair(p.util.m_cipher, k[KEY_P], k[KEY_Q], info.prefix + kPassword);
+        benchmark::DoNotOptimize(ReadCheckText(p.util.m_cipher, p.file, info, user->d, k[KEY_N]));
+    }
+}
+
+void DecipherBlocks(benchmark::State& state)
+{
+    Prepared& p = Shared();
+    const KeyTable& k = SharedKeys();
+    TrailerInfo info;
+    ReadTrailer(p.util.m_cipher, p.file, k[KEY_P], k[KEY_Q], TrailerKeysOf(k), info);
+    for (auto _ : state) {
+        std::string compressed;
+        DecipherBody(p.util.m_cipher, p.file, p.fileHex, info, p.user.e, k[KEY_N], {}, compressed);
+        benchmark::DoNotOptimize(compressed);
+    }
+}
+
+void Decompress(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DecompressBytes(Shared().compressed));
+}
+
+class BenchPrompts : public CryptPrompts {
+public:
+    PasswordAnswer AskNewPassword(const std::string& secondKey,
+                                  const std::function<std::string(const PasswordAnswer&)>& accept) override
+    {
+        PasswordAnswer answer{true, kPassword, "hint", secondKey};
+        answer.ok = accept(answer).empty();
+        return answer;
+    }
+    PasswordAnswer AskTextPassword(const std::string&, const std::string& secondKey) override
+    {
+        return {true, kPassword, {}, secondKey};
+    }
+    murex::PromptAnswer Ask(const murex::Prompt&) override { return murex::PromptAnswer::No; }
+};
+
+// The whole job with its files: encrypt, then decrypt back.
+void WholeJob(benchmark::State& state)
+{
+    const std::string folder =
+        std::filesystem::temp_directory_path().string() + "/crypt_bench_" + std::to_string(::getpid()) + "/";
+    std::filesystem::create_directories(folder);
+    CryptServices services{nullptr, std::make_shared<BenchPrompts>()};
+    for (auto _ : state) {
+        murex::replaceFileAtomically(folder + "mail_data.pdt", Shared().plain);
+        for (const int direction : {JOBDIR_ENCRYPT, JOBDIR_DECRYPT}) {
+            CFileCrypt job;
+            job.CopyKeys(SharedKeys());
+            job.m_nDirection = direction;
+            job.m_strSource = folder + (direction == JOBDIR_ENCRYPT ? "mail_data.pdt" : "mail_data.pdt.hv3");
+            job.m_strDest = folder + "mail_data.pdt.hv3";
+            job.m_strWork1 = folder + "temp_data.pdt";
+            job.m_strWork2 = folder + "temp_hexa.pdt";
+            if (RunCryptJob(job, services) !=
+                (direction == JOBDIR_ENCRYPT ? JOBRES_ENCRYPTED : JOBRES_DECRYPTED))
+                state.SkipWithError("job failed");
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+BENCHMARK(Compress)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Hex)->Unit(benchmark::kMicrosecond);
+BENCHMARK(KeysAndTrailer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EncipherBlocks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ReadTrailerAndCheck)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DecipherBlocks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Decompress)->Unit(benchmark::kMicrosecond);
+BENCHMARK(WholeJob)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

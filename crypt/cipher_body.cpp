@@ -1,0 +1,35 @@
+#include "crypt/cipher_body.h"
+
+#include "core/utility.h"
+
+BlockPassResult EncipherHex(CUtility& util, std::string_view hex, const TrailerFields& fields,
+                            std::string_view userE, std::string_view prefixE, const TrailerKeys& keys,
+                            const BlockPassProgress& progress, std::string& file)
+{
+    const auto trailer = BuildTrailer(util, fields, userE, prefixE, keys);
+    if (!trailer) return BlockPassResult::Failed;
+    const auto stream = BlockLengthStream(util.m_cipher, *trailer, userE, keys.n);
+    if (!stream) return BlockPassResult::Failed;
+    std::string body;
+    const BlockPassResult result =
+        RunBlockPass(util.m_cipher, hex, hex.size(), *stream, userE, keys.n, body, progress);
+    if (result == BlockPassResult::Done) file = body + *trailer;
+    return result;
+}
+
+BlockPassResult DecipherBody(CCipher& cipher, std::string_view file, std::string_view fileHex,
+                             const TrailerInfo& info, std::string_view userE, std::string_view n,
+                             const BlockPassProgress& progress, std::string& compressed)
+{
+    if (fileHex.size() != 2 * file.size() || info.size <= 0 ||
+        static_cast<std::size_t>(info.size) > file.size())
+        return BlockPassResult::Failed;
+    const std::size_t bodyBytes = file.size() - static_cast<std::size_t>(info.size);
+    const auto stream = BlockLengthStream(cipher, file.substr(bodyBytes), userE, n);
+    if (!stream) return BlockPassResult::Failed;
+    std::string out;
+    const BlockPassResult result = RunBlockPass(cipher, fileHex.substr(0, 2 * bodyBytes), fileHex.size(),
+                                                *stream, userE, n, out, progress);
+    if (result == BlockPassResult::Done) compressed = std::move(out);
+    return result;
+}

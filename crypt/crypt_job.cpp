@@ -1,0 +1,284 @@
+#include "crypt/crypt_job.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "crypt/cipher_body.h"
+#include "crypt/compress_file.h"
+#include "platform/atomic_file.h"
+#include "platform/cp932.h"
+
+namespace {
+
+std::string weakPasswordText()
+{
+    return murex::cp932("この文字列は解析される心配があります。別のﾊﾟｽﾜｰﾄﾞにして下さい。");
+}
+
+std::string longPasswordText()
+{
+    return murex::cp932("ﾊﾟｽﾜｰﾄﾞは半角で88文字以内にして下さい");
+}
+
+// One job from its start to its single Done report.
+class JobRun {
+public:
+    JobRun(CFileCrypt& job, const CryptServices& services) : job_(job), services_(services) {}
+
+    std::int32_t run()
+    {
+        const std::int32_t result = job_.m_nDirection == JOBDIR_DECRYPT ? decrypt() : encrypt();
+        cleanUp();
+        if (result == JOBRES_ENCRYPTED || result == JOBRES_DECRYPTED || result == JOBRES_USERFILE)
+            job_.m_timeRef = job_.m_clock();
+        job_.m_nResult = result;
+        if (services_.reporter)
+            services_.reporter->Done(result, result == JOBRES_FILE_ERROR ? failedPath_ : "");
+        return result;
+    }
+
+private:
+    std::int32_t fail(const std::string& path)
+    {
+        failedPath_ = path;
+        return JOBRES_FILE_ERROR;
+    }
+
+    // Compressed source (encryption) or cipher file (decryption) as hex text via the work files.
+    bool makeHex(std::string& hex, std::int32_t& result)
+    {
+        std::string probe;
+        bool truncated = false;
+        if (!murex::readFileHead(job_.m_strSource, probe, 1, &truncated))
+            return result = fail(job_.m_strSource), false;
+        if (job_.m_nDirection == JOBDIR_ENCRYPT) {
+            if (!CompressFile(job_.m_strSource, job_.m_strWork1))
+                return result = fail(job_.m_strSource), false;
+            if (!util_.FileToHexFile(job_.m_strWork1, job_.m_strWork2))
+                return result = fail(job_.m_strWork2), false;
+        } else if (!util_.FileToHexFile(job_.m_strSource, job_.m_strWork2)) {
+            return result = fail(job_.m_strWork2), false;
+        }
+        if (!murex::readWholeFile(job_.m_strWork2, hex, 2 * kMaxCipherFileBytes))
+            return result = fail(job_.m_strWork2), false;
+        return true;
+    }
+
+    BlockPassProgress progress()
+    {
+        return [this](int percent) {
+            job_.m_nPercent = percent;
+            if (services_.reporter) services_.reporter->Progress(percent);
+            return job_.m_nCancel.load() == 1;
+        };
+    }
+
+    std::int32_t encrypt()
+    {
+        std::int32_t result = JOBRES_NONE;
+        std::string hex;
+        if (!makeHex(hex, result)) return result;
+        std::string prefix;
+        if (job_.m_nMode == JOBMODE_USERFILE) {
+            switch (job_.MakeSessionKeyChecked(prefix)) {
+            case CFileCrypt::KeyOutcome::Weak:
+                return JOBRES_WEAK_PASSWORD;
+            case CFileCrypt::KeyOutcome::Failed:
+                return fail(job_.m_strSource);
+            case CFileCrypt::KeyOutcome::Ok:
+                break;
+            }
+        } else if (!services_.prompts || !AskEncryptPassword(job_, *services_.prompts, prefix)) {
+            return JOBRES_PROMPT_CANCELLED;
+        }
+        job_.m_timeNow = job_.m_clock();
+        std::string prefixE;
+        if (util_.m_cipher.Char2E(job_.m_szP, job_.m_szQ, prefix, prefixE) != 0 || prefixE.empty())
+            return fail(job_.m_strSource);
+        const TrailerKeys keys{job_.m_szN, job_.m_szTrailerE, job_.m_szTrailerD};
+        const TrailerFields fields{job_.m_szUserD, job_.m_strHint, prefix, job_.m_strSecondKey};
+        std::string file;
+        switch (EncipherHex(util_, hex, fields, job_.m_szUserE, prefixE, keys, progress(), file)) {
+        case BlockPassResult::Cancelled:
+            return JOBRES_CANCELLED;
+        case BlockPassResult::Failed:
+            return fail(job_.m_strDest);
+        case BlockPassResult::Done:
+            break;
+        }
+        if (!murex::replaceFileAtomically(job_.m_strDest, file, nullptr, 0600)) return fail(job_.m_strDest);
+        return job_.m_nMode == JOBMODE_USERFILE ? JOBRES_USERFILE : JOBRES_ENCRYPTED;
+    }
+
+    std::int32_t decrypt()
+    {
+        std::string file;
+        if (!murex::readWholeFile(job_.m_strSource, file, kMaxCipherFileBytes)) return fail(job_.m_strSource);
+        TrailerInfo info;
+        const TrailerKeys keys{job_.m_szN, job_.m_szTrailerE, job_.m_szTrailerD};
+        if (ReadTrailer(util_.m_cipher, file, job_.m_szP, job_.m_szQ, keys, info) != TrailerStatus::Ok)
+            return fail(job_.m_strSource);
+        job_.m_strHint = info.hint;
+        std::int32_t result = JOBRES_NONE;
+        std::string hex;
+        if (!makeHex(hex, result)) return result;
+        if (hex.size() != 2 * file.size()) return fail(job_.m_strWork2);
+        if (const std::int32_t answer = askPassword(file, info); answer != JOBRES_NONE) return answer;
+
+        const std::string dest = job_.m_strSource.size() > 4
+                                     ? job_.m_strSource.substr(0, job_.m_strSource.size() - 4)
+                                     : job_.m_strSource;
+        if (dest == job_.m_strSource) return fail(job_.m_strSource);
+        job_.m_strDest = dest;
+        job_.m_timeNow = job_.m_clock();
+        std::string compressed;
+        switch (DecipherBody(util_.m_cipher, file, hex, info, job_.m_szUserE, job_.m_szN, progress(),
+                             compressed)) {
+        case BlockPassResult::Cancelled:
+            return JOBRES_CANCELLED;
+        case BlockPassResult::Failed:
+            return fail(job_.m_strSource);
+        case BlockPassResult::Done:
+            break;
+        }
+        if (!murex::replaceFileAtomically(job_.m_strWork1, compressed, nullptr, 0600))
+            return fail(job_.m_strWork1);
+        if (!DecompressFile(job_.m_strWork1, job_.m_strDest)) return fail(job_.m_strWork1);
+        ::unlink(job_.m_strSource.c_str());
+        return JOBRES_DECRYPTED;
+    }
+
+    // The password tries: JOBRES_NONE when the password is right (the user pair is then set).
+    std::int32_t askPassword(const std::string& file, const TrailerInfo& info)
+    {
+        if (!services_.prompts) return JOBRES_GAVE_UP;
+        CryptPrompts& prompts = *services_.prompts;
+        for (int tries = 0;;) {
+            const PasswordAnswer answer = prompts.AskTextPassword(info.hint, job_.m_strSecondKey);
+            if (!answer.ok) return JOBRES_GAVE_UP;
+            if (!PasswordFits(answer.password)) {
+                prompts.Ask({longPasswordText(), murex::kAppCaption, murex::PromptIcon::Information});
+                continue;
+            }
+            if (!job_.DeriveUserKey(info.prefix, answer.password)) return fail(job_.m_strSource);
+            ++tries;
+            const std::string secondKey =
+                IsSecondKeyText(answer.secondKey) ? answer.secondKey : job_.m_strSecondKey;
+            const auto check = ReadCheckText(util_.m_cipher, file, info, job_.m_szUserD, job_.m_szN);
+            if (check && *check == job_.m_szUserD &&
+                (info.secondKey == kNoSecondKey || info.secondKey == secondKey))
+                return JOBRES_NONE;
+            if (tries >= kPasswordTries) return JOBRES_WRONG_PASSWORD;
+            const murex::Prompt giveUp{murex::cp932("解除ﾊﾟｽﾜｰﾄﾞが違います。あきらめますか？"),
+                                       murex::kAppCaption, murex::PromptIcon::Question,
+                                       murex::PromptButtons::YesNo};
+            if (prompts.Ask(giveUp) == murex::PromptAnswer::Yes) return JOBRES_GAVE_UP;
+            prompts.Ask({murex::cp932("残りﾁｬﾝｽ　") + std::to_string(kPasswordTries - tries) +
+                             murex::cp932(" 回です。"),
+                         murex::kAppCaption, murex::PromptIcon::Information});
+        }
+    }
+
+    void shredIfPresent(const std::string& path) const
+    {
+        if (!path.empty() && !util_.IsFileMissing(path)) util_.ShredFile(path);
+    }
+
+    // Plain work files never outlive the job; an encryption's source is plain text too.
+    void cleanUp()
+    {
+        shredIfPresent(job_.m_strWork1);
+        shredIfPresent(job_.m_strWork2);
+        if (job_.m_nDirection == JOBDIR_ENCRYPT) shredIfPresent(job_.m_strSource);
+    }
+
+    CFileCrypt& job_;
+    const CryptServices& services_;
+    CUtility util_;  // the worker's own toolbox: seeds this thread's generator
+    std::string failedPath_;
+};
+
+void setThreadPriority(int cpu)
+{
+    const int nice = cpu == 0 ? -5 : cpu == 2 ? 19 : 0;
+    // Raising the priority needs a privilege the program usually lacks; the job then runs at normal.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), nice);
+}
+
+}  // namespace
+
+bool AskEncryptPassword(CFileCrypt& job, CryptPrompts& prompts, std::string& prefix)
+{
+    std::string settled;
+    // Runs while the worker waits, so the record's toolbox has one user at a time.
+    const auto accept = [&job, &settled](const PasswordAnswer& candidate) -> std::string {
+        if (!PasswordFits(candidate.password)) return longPasswordText();
+        if (!job.SettleEncryptKey(candidate.password, settled)) return weakPasswordText();
+        return {};
+    };
+    const PasswordAnswer answer = prompts.AskNewPassword(job.m_strSecondKey, accept);
+    if (!answer.ok || settled.empty()) return false;
+    job.m_strHint = answer.hint;
+    if (IsSecondKeyText(answer.secondKey)) job.m_strSecondKey = answer.secondKey;
+    prefix = settled;
+    return true;
+}
+
+bool IsSecondKeyText(std::string_view text)
+{
+    if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+    if (text.size() == 2 && text[0] == '0') return false;
+    const int value = text.size() == 1 ? text[0] - '0' : (text[0] - '0') * 10 + (text[1] - '0');
+    return value <= 12;
+}
+
+std::int32_t RunCryptJob(CFileCrypt& job, const CryptServices& services)
+{
+    return JobRun(job, services).run();
+}
+
+unsigned CryptThreadProc(std::shared_ptr<CFileCrypt> job, CryptServices services)
+{
+    const std::int32_t result = RunCryptJob(*job, services);
+    return result == JOBRES_ENCRYPTED || result == JOBRES_DECRYPTED || result == JOBRES_USERFILE ? 1u : 0u;
+}
+
+std::thread StartCryptThread(std::shared_ptr<CFileCrypt> job, CryptServices services, int cpu)
+{
+    return std::thread([job = std::move(job), services = std::move(services), cpu]() mutable {
+        setThreadPriority(cpu);
+        CryptThreadProc(std::move(job), std::move(services));
+    });
+}
+
+bool IsCryptFile(CCipher& cipher, const std::string& path, std::string_view key, std::string_view n)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    const std::streamoff size = in.tellg();
+    if (size < 34) return false;
+    std::string tail(34, '\0');
+    in.seekg(size - 34);
+    if (!in.read(tail.data(), 34)) return false;
+    return IsCryptBytes(cipher, tail, key, n);
+}
+
+void SetUserFileJob(CFileCrypt& job, const std::string& folder)
+{
+    job.m_nMode = JOBMODE_USERFILE;
+    job.m_nDirection = JOBDIR_ENCRYPT;
+    job.m_strSecondKey = kNoSecondKey;
+    job.m_strSource = folder + "clip_data.ini";
+    job.m_strWork1 = folder + "temp_data.pdt";
+    job.m_strWork2 = folder + "temp_hexa.pdt";
+    job.m_strDest = folder + "userfile.pdt";
+}
+
+bool WriteUserFileSource(const std::string& folder, const std::string& userName)
+{
+    return murex::replaceFileAtomically(folder + "clip_data.ini", userName + "\r\n", nullptr, 0600);
+}

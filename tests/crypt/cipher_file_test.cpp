@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "crypt/block_pass.h"
+#include "crypt/cipher_body.h"
+#include "crypt/compress_file.h"
+#include "crypt_fixture.h"
+#include "platform/msvc_rand.h"
+
+using namespace crypt_test;
+
+namespace {
+
+const std::string& P()
+{
+    return Keys()[KEY_P];
+}
+const std::string& Q()
+{
+    return Keys()[KEY_Q];
+}
+const std::string& N()
+{
+    return Keys()[KEY_N];
+}
+
+struct Written {
+    std::string file;
+    std::string userE, userD, prefixE;
+    TrailerFields fields;
+};
+
+// A cipher file made with fixed random numbers: the same bytes on every run and build.
+Written WriteFixture(std::string_view plain, std::string password)
+{
+    CUtility util;
+    const std::string prefix = MakeRandomPrefix(
+        util.m_cipher, [n = 0]() mutable { return 1000 + 77 * n++; }, 2, 10000000.0, 1700000000,
+        1700000000 + 3600);
+    const auto user = DeriveKeyPair(util.m_cipher, P(), Q(), prefix + password);
+    const auto fromPrefix = DeriveKeyPair(util.m_cipher, P(), Q(), prefix);
+    Written w;
+    w.userE = user->e;
+    w.userD = user->d;
+    w.prefixE = fromPrefix->e;
+    w.fields = {user->d, "golden hint", prefix, "12"};
+    murex::msvcSrand(12345);
+    const auto compressed = CompressBytes(plain);
+    std::string hex;
+    util.m_cipher.Bin2CharHex(hex, *compressed);
+    EXPECT_EQ(EncipherHex(util, hex, w.fields, w.userE, w.prefixE, TrailerKeysOf(Keys()), {}, w.file),
+              BlockPassResult::Done);
+    return w;
+}
+
+const char kGoldenPlain[] = "A golden text that freezes the cipher file format of this build.\r\n"
+                            "A golden text that freezes the cipher file format of this build.\r\n";
+
+// The 16 bytes of a number field holding value under key, put over the field at distance.
+std::string WithNumber(std::string file, std::int64_t distance, std::int64_t value, const std::string& key)
+{
+    CUtility util;
+    std::string field;
+    EXPECT_TRUE(WriteCipherNumber(util, field, value, key, N()));
+    file.replace(file.size() - static_cast<std::size_t>(distance), 16, field);
+    return file;
+}
+
+}  // namespace
+
+TEST(CipherFile, TrailerReadsBackFieldByField)
+{
+    CCipher cipher;
+    const Written w =
+        WriteFixture("some plain text to encipher, long enough to compress well well well", "pw");
+    TrailerInfo info;
+    ASSERT_EQ(ReadTrailer(cipher, w.file, P(), Q(), TrailerKeysOf(Keys()), info), TrailerStatus::Ok);
+    EXPECT_EQ(info.prefix, w.fields.prefix);
+    EXPECT_EQ(info.secondKey, "12");
+    EXPECT_EQ(info.hint, "golden hint");
+    EXPECT_EQ(info.prefixE, w.prefixE);
+
+    // Each length equals the run the writer produced for that field.
+    CCipher writer;
+    std::string run;
+    EXPECT_EQ(info.lenC, WriteCipherString(writer, run, w.userD, w.userE, N()));
+    EXPECT_EQ(info.lenD, WriteCipherString(writer, run, "golden hint", w.prefixE, N()));
+    EXPECT_EQ(info.lenH, WriteCipherString(writer, run, w.fields.prefix, Keys()[KEY_BUILTIN_E], N()));
+    EXPECT_EQ(info.lenK, WriteCipherString(writer, run, "12", Keys()[KEY_BUILTIN_E], N()));
+    EXPECT_EQ(info.size, info.lenC + info.lenD + info.lenH + info.lenK + 66);
+    EXPECT_EQ(ReadCheckText(cipher, w.file, info, w.userD, N()), w.userD);
+    EXPECT_NE(ReadCheckText(cipher, w.file, info, info.prefixD, N()), w.userD);
+    EXPECT_EQ(static_cast<unsigned char>(w.file[w.file.size() - 2]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(w.file.back()), 0x1F);
+}
+
+TEST(CipherFile, BlockRunPiecesAndLengthBytes)
+{
+    CCipher cipher;
+    const std::string& e = Keys()[KEY_BUILTIN_E];
+    const std::string& d = Keys()[KEY_BUILTIN_D];
+    for (const std::size_t size : {1u, 63u, 64u, 65u, 200u}) {
+        SCOPED_TRACE(size);
+        std::string text(size, 'k');
+        std::string run;
+        const long len = WriteCipherString(cipher, run, text, e, N());
+        ASSERT_GT(len, 0);
+        // Walk the pieces by their BCD length bytes.
+        std::size_t pieces = 0;
+        for (std::size_t at = 0; at < run.size(); ++pieces)
+            at += 1 + static_cast<std::size_t>(BcdLengthValue(static_cast<unsigned char>(run[at])));
+        EXPECT_EQ(pieces, (size + 63) / 64);
+        EXPECT_EQ(ReadCipherString(cipher, run, len, len, d, N()), text);
+    }
+    std::string run;
+    EXPECT_EQ(WriteCipherString(cipher, run, "", e, N()), -1);
+    EXPECT_EQ(WriteCipherString(cipher, run, std::string("a\0b", 3), e, N()), -1);
+    EXPECT_EQ(BcdLengthByte(64), 0x64);
+    EXPECT_EQ(BcdLengthByte(9), 0x09);
+    EXPECT_EQ(BcdLengthValue(0x9A), -1);
+    EXPECT_EQ(HexDigitValue('F'), 15);
+    EXPECT_EQ(HexDigitValue('f'), -1);
+}
+
+TEST(CipherFile, IsCryptFileClassifies)
+{
+    CCipher cipher;
+    const std::string good = WriteFixture("plain enough text for a file", "pw").file;
+    std::string ff0f = good;
+    ff0f.back() = '\x0F';
+    std::string lastChanged = good;
+    lastChanged.back() = '\x1E';
+    const struct {
+        const char* name;
+        std::string file;
+        bool crypt;
+    } cases[] = {
+        {"cipher file", good, true},
+        {"ends in FF 0F", ff0f, true},
+        {"last byte changed", lastChanged, false},
+        {"33 bytes ending FF 1F", std::string(31, 'a') + "\xFF\x1F", false},
+        {"34 plain bytes ending FF 1F", std::string(32, 'a') + "\xFF\x1F", false},
+        {"empty", "", false},
+    };
+    const std::string folder = FreshFolder();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        murex::replaceFileAtomically(folder + "probe", c.file);
+        EXPECT_EQ(IsCryptFile(cipher, folder + "probe", Keys()[KEY_BUILTIN_E], N()), c.crypt);
+    }
+    // FF 0F is filed as enciphered but is not a file to decrypt.
+    TrailerInfo info;
+    EXPECT_EQ(ReadTrailer(cipher, ff0f, P(), Q(), TrailerKeysOf(Keys()), info), TrailerStatus::NotCipherFile);
+}
+
+TEST(CipherFile, CraftedTrailersAreRefused)
+{
+    CCipher cipher;
+    const Written w = WriteFixture("crafted trailer base text", "pw");
+    const std::string& good = w.file;
+    TrailerInfo info;
+    ASSERT_EQ(ReadTrailer(cipher, good, P(), Q(), TrailerKeysOf(Keys()), info), TrailerStatus::Ok);
+    const std::string& te = Keys()[KEY_BUILTIN_E];
+    const auto size = static_cast<std::int64_t>(good.size());
+    const std::int64_t outer = 66 + info.lenK + info.lenH;
+    std::string notBcd = good;
+    notBcd[good.size() - static_cast<std::size_t>(34 + info.lenK + info.lenH)] = '\xAB';
+    const struct {
+        const char* name;
+        std::string file;
+        TrailerStatus status;
+    } cases[] = {
+        {"one byte", "\x1F", TrailerStatus::NotCipherFile},
+        {"marker alone", "\xFF\x1F", TrailerStatus::Damaged},
+        {"lenK 0", WithNumber(good, 18, 0, te), TrailerStatus::Damaged},
+        {"lenK beyond the file", WithNumber(good, 18, size, te), TrailerStatus::Damaged},
+        {"lenK huge", WithNumber(good, 18, 999999999999999, te), TrailerStatus::Damaged},
+        {"lenH 0", WithNumber(good, 34, 0, te), TrailerStatus::Damaged},
+        {"lenH beyond the file", WithNumber(good, 34, size - 60, te), TrailerStatus::Damaged},
+        {"lenH one short", WithNumber(good, 34, info.lenH - 1, te), TrailerStatus::Damaged},
+        {"lenD 0", WithNumber(good, outer - 16, 0, info.prefixE), TrailerStatus::Damaged},
+        {"lenD huge", WithNumber(good, outer - 16, 999999999999999, info.prefixE), TrailerStatus::Damaged},
+        {"lenC 0", WithNumber(good, outer, 0, info.prefixE), TrailerStatus::Damaged},
+        {"T beyond the file", WithNumber(good, outer, size - outer - info.lenD + 1, info.prefixE),
+         TrailerStatus::Damaged},
+        {"length byte not BCD", notBcd, TrailerStatus::Damaged},
+        {"trailer without its body cut short", good.substr(good.size() - 40), TrailerStatus::Damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrailerInfo out;
+        EXPECT_EQ(ReadTrailer(cipher, c.file, P(), Q(), TrailerKeysOf(Keys()), out), c.status);
+    }
+}
+
+TEST(CipherFile, GoldenFileFreezesTheFormat)
+{
+    const std::string path = std::string(MUREX_CRYPT_TEST_DATA) + "/golden.hv3";
+    const Written w = WriteFixture(kGoldenPlain, "golden password");
+    if (std::getenv("MUREX_WRITE_GOLDEN")) murex::replaceFileAtomically(path, w.file, nullptr, 0644);
+    const std::string golden = ReadFile(path);
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(w.file, golden);
+
+    CCipher cipher;
+    TrailerInfo info;
+    ASSERT_EQ(ReadTrailer(cipher, golden, P(), Q(), TrailerKeysOf(Keys()), info), TrailerStatus::Ok);
+    const auto user = DeriveKeyPair(cipher, P(), Q(), info.prefix + "golden password");
+    ASSERT_EQ(ReadCheckText(cipher, golden, info, user->d, N()), user->d);
+    std::string hex, compressed;
+    cipher.Bin2CharHex(hex, golden);
+    ASSERT_EQ(DecipherBody(cipher, golden, hex, info, user->e, N(), {}, compressed), BlockPassResult::Done);
+    EXPECT_EQ(DecompressBytes(compressed), kGoldenPlain);
+}
+
+TEST(CipherFile, DecompressionIsBounded)
+{
+    const std::string plain(5000, 'z');
+    const auto packed = CompressBytes(plain);
+    ASSERT_TRUE(packed);
+    ASSERT_NE(*packed, plain);
+    EXPECT_EQ(DecompressBytes(*packed), plain);
+    EXPECT_FALSE(CompressBytes(""));
+    // A short source passes unchanged.
+    EXPECT_EQ(CompressBytes("taro\r\n"), "taro\r\n");
+
+    // The header's uncompressed length (bytes 8-11, big-endian) above the cap, or not what the data holds.
+    std::string huge = *packed;
+    huge[8] = '\x7F';
+    EXPECT_FALSE(DecompressBytes(huge));
+    std::string wrongCount = *packed;
+    wrongCount[11] = static_cast<char>(wrongCount[11] + 1);
+    EXPECT_FALSE(DecompressBytes(wrongCount));
+}
+
+TEST(CipherFile, BlockPassProgressAndInverse)
+{
+    CCipher cipher;
+    const std::string& e = Keys()[KEY_BUILTIN_E];
+    std::string stream(kStreamChars, '0');  // every block 200 characters
+    stream[1] = 'F';                        // the first block 170
+    std::string hex;
+    cipher.Bin2CharHex(hex, std::string(2000, 'q'));  // 4000 characters: a report every 4 blocks
+    std::vector<int> percents;
+    std::string body;
+    ASSERT_EQ(RunBlockPass(cipher, hex, hex.size(), stream, e, N(), body,
+                           [&](int percent) {
+                               percents.push_back(percent);
+                               return false;
+                           }),
+              BlockPassResult::Done);
+    // Blocks 4, 8, ... start at 170 + 200 k characters.
+    EXPECT_EQ(percents, (std::vector<int>{14, 34, 54, 74, 94}));
+    EXPECT_EQ(body.size(), 2000u);
+    std::string bodyHex, back;
+    cipher.Bin2CharHex(bodyHex, body);
+    ASSERT_EQ(RunBlockPass(cipher, bodyHex, bodyHex.size(), stream, e, N(), back, {}), BlockPassResult::Done);
+    EXPECT_EQ(back, std::string(2000, 'q'));
+
+    // A stop at a progress point ends the pass there.
+    int calls = 0;
+    std::string cut;
+    EXPECT_EQ(RunBlockPass(cipher, hex, hex.size(), stream, e, N(), cut, [&](int) { return ++calls == 2; }),
+              BlockPassResult::Cancelled);
+    EXPECT_EQ(cut.size(), (170u + 6 * 200u) / 2);
+    // A stream character that is not a hex digit fails the pass.
+    stream[2] = 'x';
+    EXPECT_EQ(RunBlockPass(cipher, hex, hex.size(), stream, e, N(), cut, {}), BlockPassResult::Failed);
+}
