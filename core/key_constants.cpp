@@ -2,6 +2,12 @@
 
 #include "platform/profile.h"
 
+KeyConstants KeyConstants::Defaults()
+{
+    return {kDefaultKeyP,     kDefaultKeyQ,         kDefaultKeyN,
+            kDefaultUserSalt, kDefaultUserFileSalt, kDefaultBuiltinPhrase};
+}
+
 KeyConstants KeyConstants::FromProfile(const murex::Profile& profile)
 {
     const auto text = [&](const char* name, const char* def) {

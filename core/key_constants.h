@@ -31,4 +31,6 @@ struct KeyConstants {
     std::string p, q, n, userSalt, userFileSalt, builtinPhrase;
 
     static KeyConstants FromProfile(const murex::Profile& profile);
+    // The built-in values.
+    static KeyConstants Defaults();
 };

@@ -7,6 +7,7 @@
 #include <string_view>
 
 class CCipher;
+struct KeyConstants;
 
 enum KeySlot : int {
     KEY_USER_E = 0,
@@ -27,3 +28,7 @@ struct KeyPair {
 // e = Char2E(p, q, text), d = E2D_(p, q, e); nullopt when either check mask is not 0.
 std::optional<KeyPair> DeriveKeyPair(CCipher& cipher, std::string_view p, std::string_view q,
                                      std::string_view text);
+
+// The system's part of the table: n, p, q and the built-in pair derived from the built-in phrase (its
+// slots stay empty when the derivation fails).
+KeyTable SystemKeyTable(CCipher& cipher, const KeyConstants& constants);

@@ -18,15 +18,8 @@ constexpr char kPassword[] = "bench password";
 
 KeyTable Keys()
 {
-    KeyTable keys;
     CCipher cipher;
-    keys[KEY_P] = kDefaultKeyP;
-    keys[KEY_Q] = kDefaultKeyQ;
-    keys[KEY_N] = kDefaultKeyN;
-    const auto pair = DeriveKeyPair(cipher, kDefaultKeyP, kDefaultKeyQ, kDefaultBuiltinPhrase);
-    keys[KEY_BUILTIN_E] = pair->e;
-    keys[KEY_BUILTIN_D] = pair->d;
-    return keys;
+    return SystemKeyTable(cipher, KeyConstants::Defaults());
 }
 
 const KeyTable& SharedKeys()

@@ -22,15 +22,8 @@ namespace crypt_test {
 inline const KeyTable& Keys()
 {
     static const KeyTable table = [] {
-        KeyTable keys;
         CCipher cipher;
-        keys[KEY_P] = kDefaultKeyP;
-        keys[KEY_Q] = kDefaultKeyQ;
-        keys[KEY_N] = kDefaultKeyN;
-        const auto pair = DeriveKeyPair(cipher, kDefaultKeyP, kDefaultKeyQ, kDefaultBuiltinPhrase);
-        keys[KEY_BUILTIN_E] = pair->e;
-        keys[KEY_BUILTIN_D] = pair->d;
-        return keys;
+        return SystemKeyTable(cipher, KeyConstants::Defaults());
     }();
     return table;
 }
