@@ -26,16 +26,19 @@ macro(murex_add_subfolders)
   endforeach()
 endmacro()
 
-# murex_add_gtest(<target> SOURCES <files...> [LIBS <libs...>] [QT] [TIMEOUT <seconds>])
+# murex_add_gtest(<target> SOURCES <files...> [LIBS <libs...>] [QT | GUI] [TIMEOUT <seconds>])
 # One GoogleTest program; every test case becomes one ctest test that runs in a fresh
-# temporary HOME (see tests/support/test_main.cpp). QT gives the program a QCoreApplication.
+# temporary HOME (see tests/support/test_main.cpp). QT gives the program a QCoreApplication,
+# GUI an offscreen QApplication.
 function(murex_add_gtest target)
-  cmake_parse_arguments(T "QT" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT;GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
   add_executable(${target} ${T_SOURCES})
-  if(T_QT)
+  if(T_GUI)
+    target_link_libraries(${target} PRIVATE ${T_LIBS} murex_test_main_gui)
+  elseif(T_QT)
     target_link_libraries(${target} PRIVATE ${T_LIBS} murex_test_main_qt)
   else()
     target_link_libraries(${target} PRIVATE ${T_LIBS} murex_test_main)

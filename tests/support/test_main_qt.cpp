@@ -1,6 +1,14 @@
+// The main of the Qt tests: a QCoreApplication, or with MUREX_TEST_GUI an offscreen QApplication for
+// widget tests, in a fresh test home.
 #include <gmock/gmock.h>
 
+#ifdef MUREX_TEST_GUI
+#include <QApplication>
+using TestApplication = QApplication;
+#else
 #include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 
 #include "test_env.h"
 
@@ -10,7 +18,7 @@ int main(int argc, char** argv)
     murex::test::prepareTestHome();
     int rc = 0;
     {
-        QCoreApplication app(argc, argv);
+        TestApplication app(argc, argv);
         rc = RUN_ALL_TESTS();
     }
     murex::test::removeTestHome();
