@@ -97,33 +97,29 @@ CMurexDoc::ArrivalList* CMurexDoc::ArrivalListOf(std::int32_t kind)
 
 void CMurexDoc::InitKeyTable()
 {
-    m_szKeys[KEY_N] = m_keyConstants.n;
-    m_szKeys[KEY_P] = m_keyConstants.p;
-    m_szKeys[KEY_Q] = m_keyConstants.q;
-    const auto pair = DeriveKeyPair(KeyCipher(), m_keyConstants.p, m_keyConstants.q, m_strDefaultPhrase);
-    m_szKeys[KEY_BUILTIN_E] = pair ? pair->e : std::string();
-    m_szKeys[KEY_BUILTIN_D] = pair ? pair->d : std::string();
+    KeyConstants constants = m_keyConstants;
+    constants.builtinPhrase = m_strDefaultPhrase;
+    const KeyTable system = SystemKeyTable(KeyCipher(), constants);
+    for (const int slot : {KEY_N, KEY_P, KEY_Q, KEY_BUILTIN_E, KEY_BUILTIN_D})
+        m_szKeys[slot] = system[slot];
 }
 
 int CMurexDoc::RunSetupWizard()
 {
     m_strUser.clear();
-    while (true) {
-        const WizardOutcome outcome = m_startup->RunSetupWizard(*this);
-        if (outcome.finished) {
-            m_strUser = outcome.user;
-            m_strPassword = outcome.password;
-            m_strHint = outcome.hint;
-            if (!IsSafeUserName(m_strUser)) return 1;  // refused by the constructor's check
-            m_profile->writeInt(kSettings, "port", 4100);
-            m_profile->writeString(kSettings, "group", outcome.group);
-            m_profile->writeInt(kSettings, m_strUser + "second_key", outcome.secondKey);
-            m_profile->writeInt(kSettings, "try", 1);
-            m_profile->writeInt(kSettings, "wait", 5);
-            return 1;
-        }
-        if (m_prompt->askYesNo(murex::cp932("ﾕｰｻﾞｰ設定ｳｨｻﾞｰﾄﾞを中止しますか？"))) return 0;
-    }
+    const auto outcome = RunWizardUntilDone([this] { return m_startup->RunSetupWizard(*this); }, *m_prompt,
+                                            murex::cp932("ﾕｰｻﾞｰ設定ｳｨｻﾞｰﾄﾞを中止しますか？"));
+    if (!outcome) return 0;
+    m_strUser = outcome->user;
+    m_strPassword = outcome->password;
+    m_strHint = outcome->hint;
+    if (!IsSafeUserName(m_strUser)) return 1;  // refused by the constructor's check
+    m_profile->writeInt(kSettings, "port", 4100);
+    m_profile->writeString(kSettings, "group", outcome->group);
+    m_profile->writeInt(kSettings, m_strUser + "second_key", outcome->secondKey);
+    m_profile->writeInt(kSettings, "try", 1);
+    m_profile->writeInt(kSettings, "wait", 5);
+    return 1;
 }
 
 int CMurexDoc::RunLogin()

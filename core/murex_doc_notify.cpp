@@ -249,17 +249,13 @@ void CMurexDoc::OnPasteMemo()
 void CMurexDoc::OnAddUser()
 {
     if (!m_dialogs) return;
-    while (true) {
-        const WizardOutcome outcome = m_dialogs->RunAddUserWizard(*this);
-        if (outcome.finished) {
-            m_strUser = outcome.user;
-            m_strPassword = outcome.password;
-            m_strHint = outcome.hint;
-            m_profile->writeInt(kSettings, UserValueName("second_key"), outcome.secondKey);
-            return;
-        }
-        if (m_prompt->askYesNo(murex::cp932("ﾕｰｻﾞｰ追加ｳｨｻﾞｰﾄﾞを中止しますか？"))) return;
-    }
+    const auto outcome = RunWizardUntilDone([this] { return m_dialogs->RunAddUserWizard(*this); }, *m_prompt,
+                                            murex::cp932("ﾕｰｻﾞｰ追加ｳｨｻﾞｰﾄﾞを中止しますか？"));
+    if (!outcome) return;
+    m_strUser = outcome->user;
+    m_strPassword = outcome->password;
+    m_strHint = outcome->hint;
+    m_profile->writeInt(kSettings, UserValueName("second_key"), outcome->secondKey);
 }
 
 void CMurexDoc::OnEditPhraseButtons()

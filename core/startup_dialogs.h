@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/prompt.h"
 
 class CMurexDoc;
 
@@ -26,3 +29,16 @@ public:
     virtual WizardOutcome RunSetupWizard(CMurexDoc& doc) = 0;
     virtual LoginOutcome RunLogin(CMurexDoc& doc) = 0;
 };
+
+// Shows a wizard until it is finished or the user confirms the question about abandoning it (a No
+// shows it again); nullopt when abandoned.
+template <typename Show>
+std::optional<WizardOutcome> RunWizardUntilDone(Show show, murex::PromptService& prompt,
+                                                const std::string& question)
+{
+    while (true) {
+        WizardOutcome outcome = show();
+        if (outcome.finished) return outcome;
+        if (prompt.askYesNo(question)) return std::nullopt;
+    }
+}
