@@ -8,12 +8,15 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/cipher_file_item.h"
+#include "core/crypt_request.h"
 #include "core/doc_view.h"
 #include "core/main_view_worker.h"
 #include "core/presence.h"
@@ -57,6 +60,9 @@ struct MainViewServices {
     std::vector<QHostAddress> presenceTargets;
     // Told of every presence datagram sent (kind), for tests and diagnostics.
     std::function<void(std::int32_t kind)> presenceSent;
+    // The cipher job queue's worker and windows; null: cipher requests are refused.
+    CipherJobRunner* cipher = nullptr;
+    CipherWindows* cipherWindows = nullptr;
 };
 
 class MainView : public DocView {
@@ -118,6 +124,17 @@ public:
 
     CipherWorker& Worker() { return m_worker; }
 
+    // The cipher job queue: one job at a time on the document's shared work files.
+    int OnQueueCipherFile(const CCryptRequest& request, int code);
+    // Checks and classifies the file and queues it; false (with a message) when it is refused.
+    bool QueueCipherFile(const std::string& path);
+    void StartNextCipherJob(std::deque<CCipherFileItem>& queue, int mode, const CCryptRequest& request);
+    int OnCipherJobDone(std::int32_t result, const std::string& failedPath, const std::string& dest);
+    int OnCipherProgress(int percent);
+    // True while a cipher job runs (or its end has not been handled yet); with tellUser the user is
+    // told to wait. Every window asks this before it writes the shared work files.
+    bool IsCipherJobRunning(bool tellUser = false) const;
+
     // The document's notifications.
     void OnMsgArrived(const CMsg& msg, int kind) override { OnMessageArrived(msg, kind); }
     void OnMsgRetract(const CMsg& msg, int kind) override { OnMessageRetracted(msg, kind); }
@@ -130,6 +147,7 @@ public:
     // A chat line (code 0) goes to the window of its writer, made when there is none.
     void OnChatLine(const CMsg& msg, int code) override;
     void OnShowMsg(const CMsg& msg, int) override { OnOpenMessageWindow(msg); }
+    void OnCipherJob(const CCryptRequest& request, int code) override { OnQueueCipherFile(request, code); }
 
     bool m_bTrayDblClk = false;
     bool m_bTipShown = false;
@@ -167,4 +185,9 @@ private:
     std::unique_ptr<CBroadcastSocket> m_pBroadcast;
     std::unique_ptr<PresenceHandler> m_presence;
     CipherWorker m_worker;
+
+    // The cipher job in progress: recorded from its start until its end is handled.
+    bool m_bCipherJob = false;
+    CCryptRequest m_cipherRequest;
+    std::unique_ptr<CipherProgressDialog> m_pProgressDlg;
 };

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,6 +18,7 @@
 
 #include "core/box_file.h"
 #include "core/channel.h"
+#include "core/cipher_file_item.h"
 #include "core/crypt_request.h"
 #include "core/doc_view.h"
 #include "core/key_constants.h"
@@ -215,7 +217,16 @@ public:
     void AddRowEntry(std::vector<DragEntry>& list, std::int32_t item, const CMsgRow& row);
     void FreeRowEntries(std::vector<DragEntry>& list);
 
+    // The cipher job queue: items wait here between their check and the start of their job.
+    void AddCipherFile(std::deque<CCipherFileItem>& list, const std::string& path, const std::string& kind);
+    std::deque<CCipherFileItem> m_listCipherFiles;
+    // The main view answers this query; a window calls it before it writes the shared work files and
+    // does not write while it is true (tellUser: the user is told to wait).
+    std::function<bool(bool tellUser)> m_cipherJobQuery;
+    bool IsCipherJobRunning(bool tellUser) const { return m_cipherJobQuery && m_cipherJobQuery(tellUser); }
+
     murex::Profile& Profile() const { return *m_profile; }
+    SoundService* Sound() const { return m_sound; }
     murex::PromptService& Prompt() const { return *m_prompt; }
     const KeyConstants& Keys() const { return m_keyConstants; }
 

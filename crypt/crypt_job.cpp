@@ -31,7 +31,7 @@ public:
     std::int32_t run()
     {
         const std::int32_t result = job_.m_nDirection == JOBDIR_DECRYPT ? decrypt() : encrypt();
-        cleanUp();
+        cleanUp(result == JOBRES_ENCRYPTED || job_.m_nMode == JOBMODE_USERFILE);
         if (result == JOBRES_ENCRYPTED || result == JOBRES_DECRYPTED || result == JOBRES_USERFILE)
             job_.m_timeRef = job_.m_clock();
         job_.m_nResult = result;
@@ -187,12 +187,14 @@ private:
         if (!path.empty() && !util_.IsFileMissing(path)) util_.ShredFile(path);
     }
 
-    // Plain work files never outlive the job; an encryption's source is plain text too.
-    void cleanUp()
+    // The job's plain work files never outlive it, nor does the user file's source. A text's source is
+    // plain too: once it is enciphered it goes as well, but a cancelled or failed job leaves it as it
+    // was, so nothing is lost and the asking window can try again.
+    void cleanUp(bool sourceDone)
     {
         shredIfPresent(job_.m_strWork1);
         shredIfPresent(job_.m_strWork2);
-        if (job_.m_nDirection == JOBDIR_ENCRYPT) shredIfPresent(job_.m_strSource);
+        if (job_.m_nDirection == JOBDIR_ENCRYPT && sourceDone) shredIfPresent(job_.m_strSource);
     }
 
     CFileCrypt& job_;
