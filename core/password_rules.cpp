@@ -22,8 +22,7 @@ PasswordVerdict CheckNewPassword(const QString& password, const QString& reentry
     if (!bytes) return refuse("ﾊﾟｽﾜｰﾄﾞに使えない文字が含まれています", Field::Password);
     if (bytes->size() < kMinPasswordBytes)
         return refuse("ﾊﾟｽﾜｰﾄﾞは半角で 8 文字以上必要です", Field::Password);
-    if (bytes->size() > kMaxPasswordBytes)
-        return refuse("ﾊﾟｽﾜｰﾄﾞは半角で 88 文字（全角で 44 文字）までにして下さい", Field::Password);
+    if (bytes->size() > kMaxPasswordBytes) return {false, PasswordTooLongMessage(), Field::Password, {}, {}};
     if (hint.isEmpty()) return refuse("「連想ｷｰ」がありません。必ず設定して下さい。", Field::Hint);
     const auto hintBytes = murex::qstringToCp932(hint);
     if (!hintBytes) return refuse("「連想ｷｰ」に使えない文字が含まれています", Field::Hint);
@@ -32,4 +31,9 @@ PasswordVerdict CheckNewPassword(const QString& password, const QString& reentry
     if (hint == password) return refuse("ﾊﾟｽﾜｰﾄﾞと「連想ｷｰ」は変えて下さい！", Field::Hint);
     if (reentry != password) return refuse("再入力が違います", Field::Reentry);
     return {true, {}, Field::None, *bytes, *hintBytes};
+}
+
+std::string PasswordTooLongMessage()
+{
+    return murex::cp932("ﾊﾟｽﾜｰﾄﾞは半角で 88 文字（全角で 44 文字）までにして下さい");
 }

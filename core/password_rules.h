@@ -20,3 +20,6 @@ struct PasswordVerdict {
 };
 
 PasswordVerdict CheckNewPassword(const QString& password, const QString& reentry, const QString& hint);
+
+// The message for a password longer than the key derivation takes (CP932).
+std::string PasswordTooLongMessage();

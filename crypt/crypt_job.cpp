@@ -1,5 +1,7 @@
 #include "crypt/crypt_job.h"
 
+#include "core/password_rules.h"
+
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -16,11 +18,6 @@ namespace {
 std::string weakPasswordText()
 {
     return murex::cp932("この文字列は解析される心配があります。別のﾊﾟｽﾜｰﾄﾞにして下さい。");
-}
-
-std::string longPasswordText()
-{
-    return murex::cp932("ﾊﾟｽﾜｰﾄﾞは半角で88文字以内にして下さい");
 }
 
 // One job from its start to its single Done report.
@@ -160,7 +157,7 @@ private:
             const PasswordAnswer answer = prompts.AskTextPassword(info.hint, job_.m_strSecondKey);
             if (!answer.ok) return JOBRES_GAVE_UP;
             if (!PasswordFits(answer.password)) {
-                prompts.Ask({longPasswordText(), murex::kAppCaption, murex::PromptIcon::Information});
+                prompts.Ask({PasswordTooLongMessage(), murex::kAppCaption, murex::PromptIcon::Information});
                 continue;
             }
             if (!job_.DeriveUserKey(info.prefix, answer.password)) return fail(job_.m_strSource);
@@ -217,7 +214,7 @@ bool AskEncryptPassword(CFileCrypt& job, CryptPrompts& prompts, std::string& pre
     std::string settled;
     // Runs while the worker waits, so the record's toolbox has one user at a time.
     const auto accept = [&job, &settled](const PasswordAnswer& candidate) -> std::string {
-        if (!PasswordFits(candidate.password)) return longPasswordText();
+        if (!PasswordFits(candidate.password)) return PasswordTooLongMessage();
         if (!job.SettleEncryptKey(candidate.password, settled)) return weakPasswordText();
         return {};
     };
