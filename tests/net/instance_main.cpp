@@ -26,6 +26,7 @@
 #include "core/presence.h"
 #include "core/startup_dialogs.h"
 #include "core/window_factory.h"
+#include "no_windows.h"
 #include "platform/profile.h"
 #include "platform/prompt.h"
 
@@ -45,35 +46,11 @@ struct Arrival : ArrivalDisplay {
 };
 
 // Windows without a screen: arrivals are kept, the dialogs do nothing.
-struct HeadlessWindows : WindowFactory {
-    struct Peers : PeerListDialog {
-        bool HasWindow() const override { return false; }
-        void Create() override {}
-        void Destroy() override {}
-        void Rebuild() override {}
-    };
-    struct Compose : ComposeDialog {
-        void ShowWindow() override {}
-        void FocusControl(int) override {}
-        void MoveTo(const WindowRect&) override {}
-        void SetLayout(int) override {}
-        void LoadQuotedText(bool) override {}
-        void UpdateControls() override {}
-    };
+struct HeadlessWindows : murex::test::NoWindows {
     std::unique_ptr<ArrivalDisplay> CreateArrival(const ArrivalRequest& request) override
     {
         return std::make_unique<Arrival>(request.msg);
     }
-    std::unique_ptr<ChatWindow> CreateChat(const CMsg&) override { return nullptr; }
-    std::unique_ptr<MessageWindow> CreateMessageWindow() override { return nullptr; }
-    ComposeDialog& Compose() override { return compose; }
-    PeerListDialog& PeerList() override { return peers; }
-    void CreatePhraseBar() override {}
-    TipsOutcome RunTips(bool) override { return {}; }
-    void RunSystemSettings() override {}
-    void EditPhraseButtons() override {}
-    Peers peers;
-    struct Compose compose;
 };
 
 struct HeadlessShell : MainViewShell {

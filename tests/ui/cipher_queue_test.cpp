@@ -19,6 +19,7 @@
 #include "core/main_view_shell.h"
 #include "core/window_factory.h"
 #include "crypt/crypt_prompts.h"
+#include "no_windows.h"
 #include "platform/cp932.h"
 #include "ui/cipher_job_runner.h"
 #include "ui/dlg_password.h"
@@ -31,35 +32,7 @@ using murex::test::WaitFor;
 
 // ---- fakes of the windows the main view needs ----
 
-struct NoCompose : ComposeDialog {
-    void ShowWindow() override {}
-    void FocusControl(int) override {}
-    void MoveTo(const WindowRect&) override {}
-    void SetLayout(int) override {}
-    void LoadQuotedText(bool) override {}
-    void UpdateControls() override {}
-};
-
-struct NoPeerList : PeerListDialog {
-    bool HasWindow() const override { return false; }
-    void Create() override {}
-    void Destroy() override {}
-    void Rebuild() override {}
-};
-
-struct NoWindows : WindowFactory {
-    std::unique_ptr<ArrivalDisplay> CreateArrival(const ArrivalRequest&) override { return nullptr; }
-    std::unique_ptr<ChatWindow> CreateChat(const CMsg&) override { return nullptr; }
-    std::unique_ptr<MessageWindow> CreateMessageWindow() override { return nullptr; }
-    ComposeDialog& Compose() override { return compose; }
-    PeerListDialog& PeerList() override { return peers; }
-    void CreatePhraseBar() override {}
-    TipsOutcome RunTips(bool) override { return {}; }
-    void RunSystemSettings() override {}
-    void EditPhraseButtons() override {}
-    NoCompose compose;
-    NoPeerList peers;
-};
+using NoWindows = murex::test::NoWindows;
 
 struct CursorShell : MainViewShell {
     void SetTrayIcon(int, const std::string&) override {}

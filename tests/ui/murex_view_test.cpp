@@ -13,6 +13,8 @@
 #include "core/host_resolver.h"
 #include "core/murex_doc.h"
 #include "core/startup_dialogs.h"
+#include "fixed_user.h"
+#include "no_windows.h"
 #include "platform/cp932.h"
 #include "platform/profile.h"
 #include "platform/prompt.h"
@@ -20,44 +22,13 @@
 
 namespace {
 
-struct OneUser : StartupDialogs {
-    WizardOutcome RunSetupWizard(CMurexDoc&) override { return {true, "alice", "pw", "", "g", 12}; }
-    LoginOutcome RunLogin(CMurexDoc&) override { return {true, "alice", "pw", ""}; }
-};
-
-struct NoWindows : WindowFactory {
-    struct Peers : PeerListDialog {
-        bool HasWindow() const override { return open; }
-        void Create() override { open = true; }
-        void Destroy() override { open = false; }
-        void Rebuild() override {}
-        bool open = false;
-    };
-    struct Compose : ComposeDialog {
-        void ShowWindow() override {}
-        void FocusControl(int) override {}
-        void MoveTo(const WindowRect&) override {}
-        void SetLayout(int) override {}
-        void LoadQuotedText(bool) override {}
-        void UpdateControls() override {}
-    };
-    std::unique_ptr<ArrivalDisplay> CreateArrival(const ArrivalRequest&) override { return nullptr; }
-    std::unique_ptr<ChatWindow> CreateChat(const CMsg&) override { return nullptr; }
-    std::unique_ptr<MessageWindow> CreateMessageWindow() override { return nullptr; }
-    ComposeDialog& Compose() override { return compose; }
-    PeerListDialog& PeerList() override { return peers; }
-    void CreatePhraseBar() override {}
-    TipsOutcome RunTips(bool) override { return {}; }
-    void RunSystemSettings() override {}
-    void EditPhraseButtons() override {}
-    Peers peers;
-    struct Compose compose;
-};
+using OneUser = murex::test::FixedUser;
+using NoWindows = murex::test::NoWindows;
 
 struct ViewFixture : testing::Test {
     murex::Profile profile{murex::test::testHome() + "/view.ini"};
     murex::ScriptedPrompt prompt;
-    OneUser startup;
+    OneUser startup{"alice"};
     MapHostResolver resolver;
     std::unique_ptr<CMurexDoc> doc;
     NoWindows windows;
