@@ -10,15 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/cipher_job_codes.h"
 #include "core/key_table.h"
 #include "core/window_id.h"
 
-// The job mode and the end codes the queue acts on (the engine's text mode and result codes).
-inline constexpr std::int32_t CIPHER_MODE_TEXT = 10;
-inline constexpr std::int32_t CIPHER_END_ENCRYPTED = 600;
-inline constexpr std::int32_t CIPHER_END_DECRYPTED = 601;
-inline constexpr std::int32_t CIPHER_END_FILE_ERROR = 800;
-inline constexpr std::int32_t CIPHER_END_WRONG_PASSWORD = 801;
 // The request code of a window that asks for a job.
 inline constexpr int CIPHER_REQUEST_START = 600;
 

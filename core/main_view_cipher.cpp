@@ -82,7 +82,7 @@ int MainView::OnQueueCipherFile(const CCryptRequest& request, int code)
         IsCipherJobRunning())
         return 0;
     if (QueueCipherFile(request.m_strPath))
-        StartNextCipherJob(m_doc.m_listCipherFiles, CIPHER_MODE_TEXT, request);
+        StartNextCipherJob(m_doc.m_listCipherFiles, JOBMODE_TEXT, request);
     return 0;
 }
 
@@ -133,7 +133,7 @@ void MainView::StartNextCipherJob(std::deque<CCipherFileItem>& queue, int mode, 
     };
     if (!runner->Start(setup, std::move(callbacks))) {
         // No worker: end as a job that could not touch its files.
-        OnCipherJobDone(CIPHER_END_FILE_ERROR, item.m_strPath, {});
+        OnCipherJobDone(JOBRES_FILE_ERROR, item.m_strPath, {});
     }
 }
 
@@ -151,10 +151,10 @@ int MainView::OnCipherJobDone(std::int32_t result, const std::string& failedPath
     m_pProgressDlg.reset();
     m_bCipherJob = false;
 
-    if (result == CIPHER_END_ENCRYPTED || result == CIPHER_END_DECRYPTED) {
+    if (result == JOBRES_ENCRYPTED || result == JOBRES_DECRYPTED) {
         const std::int32_t kind = m_cipherRequest.m_nTargetKind;
         if (kind == CRYPT_TARGET_TEXT_VIEW) {
-            const bool encrypted = result == CIPHER_END_ENCRYPTED;
+            const bool encrypted = result == JOBRES_ENCRYPTED;
             m_doc.NotifyTextView(murex::cp932(encrypted ? "暗号" : "復号"), encrypted ? 2 : 3);
             UpdateMessageWindows(m_doc.m_msgShown);
         } else if (!m_services.cipherWindows->DeliverCipherResult(kind, m_cipherRequest.m_hWndTarget, result,
@@ -162,11 +162,11 @@ int MainView::OnCipherJobDone(std::int32_t result, const std::string& failedPath
             // Nobody will read the result, so it does not stay behind (a decryption's is plain text).
             if (!dest.empty() && !m_doc.m_util.IsFileMissing(dest)) m_doc.m_util.ShredFile(dest);
         }
-    } else if (result == CIPHER_END_FILE_ERROR) {
+    } else if (result == JOBRES_FILE_ERROR) {
         m_doc.Prompt().tell(
             murex::cp932("ﾌｧｲﾙｴﾗｰです。ﾃﾞｰﾀが壊れています。下記ﾌｧｲﾙがﾊｰﾄﾞﾃﾞｨｽｸにあるか確認してください。\n") +
             failedPath);
-    } else if (result == CIPHER_END_WRONG_PASSWORD) {
+    } else if (result == JOBRES_WRONG_PASSWORD) {
         m_doc.Prompt().tell(murex::cp932("ﾊﾟｽﾜｰﾄﾞが違います...。"));
     }
     m_shell.SetWaitCursor(false);

@@ -8,27 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/cipher_job_codes.h"
 #include "core/key_constants.h"
 #include "core/key_table.h"
 #include "core/utility.h"
 #include "core/window_id.h"
-
-inline constexpr std::int32_t JOBMODE_TEXT = 10;
-inline constexpr std::int32_t JOBMODE_USERFILE = 80;
-
-inline constexpr std::int32_t JOBDIR_ENCRYPT = 0;
-inline constexpr std::int32_t JOBDIR_DECRYPT = 1;
-
-inline constexpr std::int32_t JOBRES_NONE = 0;
-inline constexpr std::int32_t JOBRES_ENCRYPTED = 600;
-inline constexpr std::int32_t JOBRES_DECRYPTED = 601;
-inline constexpr std::int32_t JOBRES_USERFILE = 80;
-inline constexpr std::int32_t JOBRES_CANCELLED = 300;
-inline constexpr std::int32_t JOBRES_FILE_ERROR = 800;
-inline constexpr std::int32_t JOBRES_WRONG_PASSWORD = 801;
-inline constexpr std::int32_t JOBRES_GAVE_UP = 803;
-inline constexpr std::int32_t JOBRES_PROMPT_CANCELLED = 804;
-inline constexpr std::int32_t JOBRES_WEAK_PASSWORD = 809;
 
 // The second-key text meaning "no second key".
 inline constexpr char kNoSecondKey[] = "12";
