@@ -21,10 +21,10 @@
 #include "crypt/crypt_prompts.h"
 #include "no_windows.h"
 #include "platform/cp932.h"
-#include "ui/cipher_job_runner.h"
-#include "ui/dlg_password.h"
-#include "ui/dlg_progress.h"
-#include "ui/qt_crypt_prompts.h"
+#include "ui/cipher/cipher_job_runner.h"
+#include "ui/cipher/dlg_password.h"
+#include "ui/cipher/dlg_progress.h"
+#include "ui/cipher/qt_crypt_prompts.h"
 
 namespace {
 

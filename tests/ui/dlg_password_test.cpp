@@ -1,4 +1,4 @@
-#include "ui/dlg_password.h"
+#include "ui/cipher/dlg_password.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include "platform/profile.h"
 #include "platform/prompt.h"
 #include "test_env.h"
-#include "ui/dlg_security.h"
-#include "ui/qt_crypt_prompts.h"
+#include "ui/cipher/dlg_security.h"
+#include "ui/cipher/qt_crypt_prompts.h"
 #include "wait_for.h"
 
 namespace {

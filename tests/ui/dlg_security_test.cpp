@@ -1,4 +1,4 @@
-#include "ui/dlg_security.h"
+#include "ui/cipher/dlg_security.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/qt_prompt_service.h"
+#include "ui/common/qt_prompt_service.h"
 
 #include <gtest/gtest.h>
 

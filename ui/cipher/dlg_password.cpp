@@ -1,4 +1,4 @@
-#include "ui/dlg_password.h"
+#include "ui/cipher/dlg_password.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "ui/murex_view.h"
+#include "ui/views/murex_view.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

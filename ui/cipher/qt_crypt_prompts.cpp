@@ -1,4 +1,4 @@
-#include "ui/qt_crypt_prompts.h"
+#include "ui/cipher/qt_crypt_prompts.h"
 
 #include <QPointer>
 #include <QThread>
@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "platform/cp932.h"
-#include "ui/dlg_password.h"
-#include "ui/dlg_security.h"
+#include "ui/cipher/dlg_password.h"
+#include "ui/cipher/dlg_security.h"
 
 // One question between the worker and the user-interface thread. The dialog is touched only on the
 // user-interface thread; the answer fields only under the prompts' mutex.

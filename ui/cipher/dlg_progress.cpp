@@ -1,4 +1,4 @@
-#include "ui/dlg_progress.h"
+#include "ui/cipher/dlg_progress.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -2,7 +2,7 @@
 // file. It has no cancel: Escape and the close box leave it open.
 #pragma once
 
-#include "ui/dlg_password.h"
+#include "ui/cipher/dlg_password.h"
 
 class CDlgSecurity : public PassViewDialog {
     Q_OBJECT

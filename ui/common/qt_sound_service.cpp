@@ -1,4 +1,4 @@
-#include "ui/qt_sound_service.h"
+#include "ui/common/qt_sound_service.h"
 
 #include <QApplication>
 

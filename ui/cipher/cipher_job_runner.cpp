@@ -1,4 +1,4 @@
-#include "ui/cipher_job_runner.h"
+#include "ui/cipher/cipher_job_runner.h"
 
 #include <QObject>
 #include <QString>
@@ -12,7 +12,7 @@
 #include "crypt/crypt_job.h"
 #include "crypt/crypt_reporter.h"
 #include "platform/cp932.h"
-#include "ui/dlg_progress.h"
+#include "ui/cipher/dlg_progress.h"
 
 namespace {
 
