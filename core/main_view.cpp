@@ -692,6 +692,12 @@ int MainView::CloseDiamondDustWindows()
     return 1;
 }
 
+int MainView::CloseFallenWindow(int kind, const ArrivalDisplay* window)
+{
+    if (kind != MSGKIND_SNOW && kind != MSGKIND_DIAMOND_DUST) return 0;
+    return EraseFirst(*m_doc.ArrivalListOf(kind), [&](const ArrivalDisplay& w) { return &w == window; });
+}
+
 int MainView::CloseMessageWindow(const murex::OleDate& opened, int id)
 {
     return EraseFirst(m_doc.m_listMsgWnd,
