@@ -36,7 +36,7 @@ QImage Building()
     p.setPen(QPen(QColor(60, 60, 60), 2));
     p.drawLine(75, 14, 75, 2);  // antenna
     p.fillRect(QRect(73, 0, 5, 3), QColor(230, 40, 40));
-    for (int row = 0; row < 13; ++row)
+    for (int row = 0; row < 12; ++row)
         for (int col = 0; col < 5; ++col) {
             const bool lit = (row * 7 + col * 3) % 5 != 0;
             p.fillRect(QRect(20 + col * 24, 52 + row * 24, 14, 14),
@@ -79,7 +79,7 @@ QImage Ufo()
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 9; ++i) {
         const double a = kPi * (0.15 + 0.7 * i / 8.0);
-        const QPointF at(300 - 270 * std::cos(a), 118 + 30 * std::sin(a) * 0.6);
+        const QPointF at(300 - 250 * std::cos(a), 104 + 14 * std::sin(a));
         p.setBrush(i % 2 ? QColor(255, 220, 60) : QColor(80, 220, 255));
         p.drawEllipse(at, 8, 8);
     }

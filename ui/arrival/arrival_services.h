@@ -32,4 +32,7 @@ struct ArrivalServices {
     // The path of a picture or sound by file name; empty when missing. Null: murex::findResource.
     std::function<std::string(std::string_view)> findFile;
     std::function<void(int ms)> pause;      // null: a blocking sleep
+    // The timers run as usual but their ticks are left to the caller (OnTimerStep), for tests that
+    // look at a window at a given step.
+    bool stepsByCaller = false;
 };

@@ -135,10 +135,11 @@ void DisplayWindow::CentreOnScreen(QSize size)
 
 void DisplayWindow::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() == m_timer.timerId())
-        OnTimerStep();
-    else
+    if (event->timerId() == m_timer.timerId()) {
+        if (!m_services.stepsByCaller) OnTimerStep();
+    } else {
         QWidget::timerEvent(event);
+    }
 }
 
 void DisplayWindow::keyPressEvent(QKeyEvent* event)
