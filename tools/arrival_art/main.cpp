@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPolygon>
 #include <QRadialGradient>
+#include <QRegion>
 
 #include <cmath>
 #include <cstdio>
@@ -54,12 +55,23 @@ QPolygon ToPolygon(const arrival::Quad& quad)
     return polygon;
 }
 
+// The window's outline once the legs are out: everything is drawn within it.
+QRegion UfoOutline()
+{
+    const arrival::Rect& b = arrival::kUfoBody;
+    QRegion region(b.left, b.top, b.right - b.left, b.bottom - b.top, QRegion::Ellipse);
+    for (const arrival::Quad& leg : arrival::kUfoLegs) region += QRegion(ToPolygon(leg), Qt::WindingFill);
+    return region;
+}
+
 QImage Ufo()
 {
     QImage image(arrival::kUfoW, arrival::kUfoH, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(image.rect(), QColor(20, 20, 40));  // outside the window's outline: never shown
+    p.setClipRegion(UfoOutline());
+    p.fillRect(image.rect(), QColor(50, 50, 60));  // the rim colour, right to the outline's edge
     p.setPen(QPen(QColor(60, 60, 70), 2));
     p.setBrush(QColor(140, 140, 150));
     for (const arrival::Quad& leg : arrival::kUfoLegs) p.drawPolygon(ToPolygon(leg), Qt::WindingFill);
@@ -122,8 +134,10 @@ QImage Crystal()
     ice.setColorAt(0, QColor(255, 255, 255));
     ice.setColorAt(0.6, QColor(190, 235, 255));
     ice.setColorAt(1, QColor(120, 200, 250));
+    // Filled to the window's outline, with a rim just inside it.
+    p.setClipRegion(QRegion(outline, Qt::WindingFill));
     p.setBrush(ice);
-    p.setPen(QPen(QColor(70, 140, 220), 1));
+    p.setPen(QPen(QColor(70, 140, 220), 2));
     p.drawPolygon(outline, Qt::WindingFill);
     return image;
 }

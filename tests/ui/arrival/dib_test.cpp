@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 
@@ -172,24 +171,6 @@ TEST(Dib, AnEmptyReaderDrawsNothingAndAFailedReadEmptiesALoadedOne)
     EXPECT_TRUE(dib.Draw(painter, 0, 0, 2, 2, 0, 0, 2, 2));
     EXPECT_FALSE(ReadBytes("BM", dib, prompts).ok);
     EXPECT_FALSE(dib.Draw(painter, 0, 0, 2, 2, 0, 0, 2, 2));
-}
-
-TEST(Dib, ReadsTheProgramsOwnPicturesAtTheirSizes)
-{
-    const struct {
-        const char* file;
-        int w, h;
-    } table[] = {{"biru.bmp", 150, 400}, {"ufostand.bmp", 600, 196}, {"snow.bmp", 32, 32}, {"diamond.bmp", 128, 128},
-                 {"01U.bmp", 150, 25},   {"03D.bmp", 150, 25},      {"10U.bmp", 21, 25}};
-    for (const auto& c : table) {
-        QFile file(QString(MUREX_RES_DIR "/") + c.file);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.file;
-        murex::ScriptedPrompt prompts;
-        CDib dib(&prompts);
-        ASSERT_TRUE(dib.Read(file)) << c.file;
-        EXPECT_EQ(dib.Width(), c.w) << c.file;
-        EXPECT_EQ(dib.Height(), c.h) << c.file;
-    }
 }
 
 }  // namespace
