@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <string>
+
+#include "test_env.h"
 
 namespace arrival_test {
 
@@ -45,6 +48,14 @@ inline XvfbRun RunThisTestOnXvfb()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", ":" + QString::fromLatin1(number));
     env.remove("XAUTHORITY");
+    // The X11 platform's system libraries keep a few allocations of their own to the end (D-Bus);
+    // the leak checker of a sanitizer build is told so, and still watches everything else.
+    const QString suppressions = QString::fromStdString(murex::test::testHome()) + "/xcb-leaks.supp";
+    QFile file(suppressions);
+    if (file.open(QIODevice::WriteOnly)) file.write("leak:libdbus-1.so\n");
+    file.close();
+    env.insert("LSAN_OPTIONS", env.value("LSAN_OPTIONS") + (env.contains("LSAN_OPTIONS") ? ":" : "") +
+                                   "suppressions=" + suppressions + ":print_suppressions=0");
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
