@@ -223,6 +223,29 @@ TEST(ArrivalWindows, FallingWindowsWithoutTheirPictureStayStillAndSilent)
     EXPECT_EQ(As<CDlgDiamond>(crystal)->Shape(), CDlgDiamond::CrystalRegion());  // its shape comes first
 }
 
+TEST(ArrivalWindows, DisplaysAreDraggedByAnyPointButTheSnowflakeIsNot)
+{
+    Harness h;
+    const struct {
+        int kind;
+        QPoint grip;
+        bool moves;
+    } table[] = {{MSGKIND_MEMO, {60, 12}, true},
+                 {MSGKIND_BUILDING, {75, 200}, true},
+                 {MSGKIND_UFO, {300, 90}, true},
+                 {MSGKIND_DIAMOND_DUST, {64, 64}, true},
+                 {MSGKIND_SNOW, {16, 16}, false}};
+    for (const auto& row : table) {
+        const auto display = Make(h, row.kind);
+        auto* window = dynamic_cast<QWidget*>(display.get());
+        const QPoint before = window->pos();
+        QTest::mousePress(window, Qt::LeftButton, {}, row.grip);
+        QTest::mouseMove(window, row.grip + QPoint(30, 40));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, row.grip + QPoint(30, 40));
+        EXPECT_EQ(window->pos(), row.moves ? before + QPoint(30, 40) : before) << row.kind;
+    }
+}
+
 TEST(ArrivalWindows, NoticeShowsSenderAndSubjectAndClosesWithEnterButNotEscape)
 {
     Harness h;
