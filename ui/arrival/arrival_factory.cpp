@@ -1,7 +1,5 @@
 #include "ui/arrival/arrival_factory.h"
 
-#include <QPointer>
-
 #include "core/main_view.h"
 #include "core/msg_codes.h"
 #include "ui/arrival/dlg_arrived.h"
@@ -64,6 +62,18 @@ ArrivalFactory::ArrivalFactory(const ArrivalServices& services) : m_services(ser
     m_services.owner = this;
 }
 
+void ArrivalFactory::SetMainView(MainView* view, QObject* widget)
+{
+    m_view = view;
+    m_viewWidget = widget;
+    m_viewHasWidget = widget != nullptr;
+}
+
+MainView* ArrivalFactory::View() const
+{
+    return m_viewHasWidget && !m_viewWidget ? nullptr : m_view;
+}
+
 std::unique_ptr<ArrivalDisplay> ArrivalFactory::Create(const ArrivalRequest& request)
 {
     return CreateArrivalDisplay(request, m_services);
@@ -74,12 +84,13 @@ void ArrivalFactory::RequestClose(int kind, const CMsg& msg)
     QMetaObject::invokeMethod(
         this,
         [this, kind, msg] {
-            if (!m_view) return;
+            MainView* view = View();
+            if (!view) return;
             switch (kind) {
-            case MSGKIND_NORMAL: m_view->CloseNoticeWindow(msg); break;
-            case MSGKIND_MEMO: m_view->CloseMemoWindow(msg); break;
-            case MSGKIND_UFO: m_view->CloseUfoWindow(msg); break;
-            case MSGKIND_BUILDING: m_view->CloseBuildingWindow(msg); break;
+            case MSGKIND_NORMAL: view->CloseNoticeWindow(msg); break;
+            case MSGKIND_MEMO: view->CloseMemoWindow(msg); break;
+            case MSGKIND_UFO: view->CloseUfoWindow(msg); break;
+            case MSGKIND_BUILDING: view->CloseBuildingWindow(msg); break;
             default: break;
             }
         },
@@ -93,7 +104,7 @@ void ArrivalFactory::FallEnded(int kind, ArrivalDisplay* window)
     QMetaObject::invokeMethod(
         this,
         [this, kind, window, guard] {
-            if (m_view && guard) m_view->CloseFallenWindow(kind, window);
+            if (MainView* view = View(); view && guard) view->CloseFallenWindow(kind, window);
         },
         Qt::QueuedConnection);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include <memory>
 
@@ -20,7 +21,9 @@ public:
     // services.owner is replaced by this factory.
     explicit ArrivalFactory(const ArrivalServices& services);
 
-    void SetMainView(MainView* view) { m_view = view; }
+    // The main view the requests go to. widget is the main view's widget: once it is gone the
+    // requests are dropped (null: the view lives as long as this factory).
+    void SetMainView(MainView* view, QObject* widget = nullptr);
     std::unique_ptr<ArrivalDisplay> Create(const ArrivalRequest& request);
 
     // Both are carried out by the main view once the event loop is back, so the window that asked
@@ -30,5 +33,9 @@ public:
 
 private:
     ArrivalServices m_services;
+    MainView* View() const;
+
     MainView* m_view = nullptr;
+    QPointer<QObject> m_viewWidget;
+    bool m_viewHasWidget = false;
 };

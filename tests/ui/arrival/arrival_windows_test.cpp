@@ -298,7 +298,7 @@ struct WithMainView : testing::Test {
         s.pause = [](int) {};
         s.presenceTargets = {QHostAddress::LocalHost};
         view = std::make_unique<CMurexView>(s, [] {});
-        factory.SetMainView(&view->Logic());
+        factory.SetMainView(&view->Logic(), view.get());
     }
     void TearDown() override
     {
@@ -333,6 +333,16 @@ TEST_F(WithMainView, FinishedSnowflakesGoAndUndoClosesTheRest)
     ASSERT_TRUE(murex::test::WaitFor([&] { return doc->m_listSnow.size() == 1u; }, 2000));
     view->Logic().OnMessageRetracted(Message("alice", "snow"), MSGKIND_SNOW);
     EXPECT_TRUE(doc->m_listSnow.empty());
+}
+
+TEST_F(WithMainView, ARequestLeftWhenTheViewHasGoneIsDropped)
+{
+    view->Logic().OnMessageArrived(Message("alice", "ufo"), MSGKIND_UFO);
+    ASSERT_EQ(doc->m_listUfo.size(), 1u);
+    factory.RequestClose(MSGKIND_UFO, doc->m_listUfo[0]->Msg());
+    view.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(doc->m_listUfo.size(), 1u);  // the document still holds it until it is destroyed
 }
 
 }  // namespace
