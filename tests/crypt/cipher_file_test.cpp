@@ -173,20 +173,20 @@ TEST(CipherFile, CraftedTrailersAreRefused)
         TrailerStatus status;
     } cases[] = {
         {"one byte", "\x1F", TrailerStatus::NotCipherFile},
-        {"marker alone", "\xFF\x1F", TrailerStatus::Damaged},
-        {"lenK 0", WithNumber(good, 18, 0, te), TrailerStatus::Damaged},
-        {"lenK beyond the file", WithNumber(good, 18, size, te), TrailerStatus::Damaged},
-        {"lenK huge", WithNumber(good, 18, 999999999999999, te), TrailerStatus::Damaged},
-        {"lenH 0", WithNumber(good, 34, 0, te), TrailerStatus::Damaged},
-        {"lenH beyond the file", WithNumber(good, 34, size - 60, te), TrailerStatus::Damaged},
-        {"lenH one short", WithNumber(good, 34, info.lenH - 1, te), TrailerStatus::Damaged},
-        {"lenD 0", WithNumber(good, outer - 16, 0, info.prefixE), TrailerStatus::Damaged},
-        {"lenD huge", WithNumber(good, outer - 16, 999999999999999, info.prefixE), TrailerStatus::Damaged},
-        {"lenC 0", WithNumber(good, outer, 0, info.prefixE), TrailerStatus::Damaged},
+        {"marker alone", "\xFF\x1F", TrailerStatus::OuterDamaged},
+        {"lenK 0", WithNumber(good, 18, 0, te), TrailerStatus::OuterDamaged},
+        {"lenK beyond the file", WithNumber(good, 18, size, te), TrailerStatus::OuterDamaged},
+        {"lenK huge", WithNumber(good, 18, 999999999999999, te), TrailerStatus::OuterDamaged},
+        {"lenH 0", WithNumber(good, 34, 0, te), TrailerStatus::OuterDamaged},
+        {"lenH beyond the file", WithNumber(good, 34, size - 60, te), TrailerStatus::OuterDamaged},
+        {"lenH one short", WithNumber(good, 34, info.lenH - 1, te), TrailerStatus::OuterDamaged},
+        {"lenD 0", WithNumber(good, outer - 16, 0, info.prefixE), TrailerStatus::InnerDamaged},
+        {"lenD huge", WithNumber(good, outer - 16, 999999999999999, info.prefixE), TrailerStatus::InnerDamaged},
+        {"lenC 0", WithNumber(good, outer, 0, info.prefixE), TrailerStatus::InnerDamaged},
         {"T beyond the file", WithNumber(good, outer, size - outer - info.lenD + 1, info.prefixE),
-         TrailerStatus::Damaged},
-        {"length byte not BCD", notBcd, TrailerStatus::Damaged},
-        {"trailer without its body cut short", good.substr(good.size() - 40), TrailerStatus::Damaged},
+         TrailerStatus::InnerDamaged},
+        {"length byte not BCD", notBcd, TrailerStatus::OuterDamaged},
+        {"trailer without its body cut short", good.substr(good.size() - 40), TrailerStatus::OuterDamaged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

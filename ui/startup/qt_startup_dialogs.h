@@ -1,0 +1,20 @@
+// The program's start-up dialogs: the setup wizard on the first start, the login dialog on every
+// later one, and the add-user wizard of the File menu. Each run constructs its window, runs it
+// modally and reads the result.
+#pragma once
+
+#include "core/startup_dialogs.h"
+#include "platform/prompt.h"
+
+class QtStartupDialogs : public StartupDialogs {
+public:
+    explicit QtStartupDialogs(murex::PromptService& prompt);
+
+    WizardOutcome RunSetupWizard(CMurexDoc& doc) override;
+    LoginOutcome RunLogin(CMurexDoc& doc) override;
+    // The wizard opened from the File menu to add another user; the running user stays logged in.
+    WizardOutcome RunAddUserWizard(CMurexDoc& doc);
+
+private:
+    murex::PromptService& prompt_;
+};
