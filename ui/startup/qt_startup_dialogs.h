@@ -3,12 +3,17 @@
 // modally and reads the result.
 #pragma once
 
+#include <memory>
+
 #include "core/startup_dialogs.h"
 #include "platform/prompt.h"
+
+class COpenProSeet;
 
 class QtStartupDialogs : public StartupDialogs {
 public:
     explicit QtStartupDialogs(murex::PromptService& prompt);
+    ~QtStartupDialogs() override;
 
     WizardOutcome RunSetupWizard(CMurexDoc& doc) override;
     LoginOutcome RunLogin(CMurexDoc& doc) override;
@@ -16,5 +21,10 @@ public:
     WizardOutcome RunAddUserWizard(CMurexDoc& doc);
 
 private:
+    WizardOutcome RunSheet(std::unique_ptr<COpenProSeet>& sheet, const char* caption, int firstPage,
+                           CMurexDoc& doc);
+
     murex::PromptService& prompt_;
+    std::unique_ptr<COpenProSeet> setupSheet_;
+    std::unique_ptr<COpenProSeet> addUserSheet_;
 };
