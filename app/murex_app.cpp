@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QMessageBox>
 
 #include "app/library_messages.h"
 #include "core/murex_doc.h"
@@ -29,7 +30,10 @@ CMurexApp::~CMurexApp()
 bool CMurexApp::TellFirstInstance()
 {
     m_instance.askRaise();
-    m_prompt.tell(murex::cp932("Murexは起動しているよっ"), murex::PromptIcon::None);
+    // Above the window just raised, so that the word is seen.
+    std::unique_ptr<QMessageBox> box(QtPromptService::MakeBox({murex::cp932("Murexは起動しているよっ")}, nullptr));
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    box->exec();
     m_instance.askShowIfHidden();
     return false;
 }
