@@ -64,9 +64,21 @@ wait_for 20 xdotool getdisplaygeometry
 
 # The visible window of a process whose title matches (there may be several windows).
 window_of() { xdotool search --onlyvisible --pid "$1" --name "$2" 2>/dev/null | tail -n1; }
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; sleep 0.3; }
+# The main window: titled "Murex21" like the message boxes, but as wide as the stored placement.
+frame_of() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$1" --name '^Murex21$' 2>/dev/null); do
+    if [ "$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')" -ge 600 ]; then
+      echo "$w"; return 0
+    fi
+  done
+  return 1
+}
+focus() { xdotool windowfocus "$1" 2>/dev/null || true; sleep 0.3; }
 typed() { xdotool type --delay 30 "$1"; }
 keys() { xdotool key --delay 80 "$@"; }
+# A child that has ended (a zombie counts as ended).
+gone() { [ "$(ps -o stat= -p "$1" 2>/dev/null | cut -c1)" = "Z" ] || ! kill -0 "$1" 2>/dev/null; }
 shot() { "$grab" "$artifacts/$1" && echo "screenshot: $artifacts/$1"; }
 
 password="kaigi-2026-spring"
@@ -92,9 +104,8 @@ keys alt+n                                    # second key: none
 sleep 0.5
 shot wizard_end.png
 keys Tab Tab space                            # past the home-page button and Back: finish
-wait_for 60 bash -c "[ -z \"\$(xdotool search --onlyvisible --pid $app_pid --name 'ｳｨｻﾞｰﾄﾞ' 2>/dev/null)\" ]"
-wait_for 60 window_of "$app_pid" "^Murex21$"
-frame=$(window_of "$app_pid" "^Murex21$")
+wait_for 60 frame_of "$app_pid"
+frame=$(frame_of "$app_pid")
 sleep 1
 shot first_start.png
 [ -d "$MUREX21_HOME/taro" ] || { echo "the user folder was not made"; exit 1; }
@@ -108,7 +119,7 @@ sleep 0.5                                     # painted
 shot second_start.png
 focus "$(window_of "$second" "Murex21")"
 keys Return
-wait_for 20 bash -c "! kill -0 $second"
+wait_for 20 gone "$second"
 wait "$second" || { echo "the second start failed"; exit 1; }
 
 echo "== exit through the File menu"
@@ -116,7 +127,7 @@ focus "$frame"
 keys alt+f
 sleep 0.5
 keys j
-wait_for 30 bash -c "! kill -0 $app_pid"
+wait_for 30 gone "$app_pid"
 wait "$app_pid" || { echo "the program did not end cleanly"; cat "$work/run1.log"; exit 1; }
 app_pid=""
 grep -qi '^Rect=' "$XDG_CONFIG_HOME/quillon/Murex21.ini" || { echo "the placement was not stored"; exit 1; }
@@ -130,8 +141,8 @@ focus "$login"
 typed "$password"
 shot login.png
 keys Return
-wait_for 60 window_of "$app_pid" "^Murex21$"
-frame=$(window_of "$app_pid" "^Murex21$")
+wait_for 60 frame_of "$app_pid"
+frame=$(frame_of "$app_pid")
 focus "$frame"
 sleep 1
 shot main_window.png
@@ -143,7 +154,7 @@ sleep 0.3
 keys alt+f
 sleep 0.5
 keys j
-wait_for 30 bash -c "! kill -0 $app_pid"
+wait_for 30 gone "$app_pid"
 wait "$app_pid" || { echo "the program did not end cleanly"; cat "$work/run2.log"; exit 1; }
 app_pid=""
 echo "ok"
