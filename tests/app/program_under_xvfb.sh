@@ -39,6 +39,9 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$MUREX21_HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$artifacts"
 unset QT_QPA_PLATFORM
+# Under the sanitizers: the desktop's own libraries keep allocations to the end of the process.
+printf 'leak:libdbus-1.so\nleak:libfontconfig.so\n' >"$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export LANG=C.UTF-8
 
 # A display number nobody uses.
@@ -120,7 +123,7 @@ shot second_start.png
 focus "$(window_of "$second" "Murex21")"
 keys Return
 wait_for 20 gone "$second"
-wait "$second" || { echo "the second start failed"; exit 1; }
+wait "$second" || { echo "the second start failed"; cat "$work/second.log"; exit 1; }
 
 echo "== exit through the File menu"
 focus "$frame"

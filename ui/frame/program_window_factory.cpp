@@ -17,19 +17,20 @@ struct ProgramWindowFactory::PendingCompose : ComposeDialog {
     const ProgramWindowFactory& owner_;
 };
 
-// Stand-in until the peer-list dialog is built: it only remembers whether it counts as open, so
-// the menu's check mark and the main view's bookkeeping stay consistent. It makes no window.
+// Stand-in until the peer-list dialog is built: it never has a window; asking for the list (the
+// menu's toggle rebuilds it at once) says that it is not available yet.
 struct ProgramWindowFactory::PendingPeerList : PeerListDialog {
-    bool HasWindow() const override { return open; }
-    void Create() override { open = true; }
-    void Destroy() override { open = false; }
-    void Rebuild() override {}
-    bool open = false;
+    explicit PendingPeerList(const ProgramWindowFactory& owner) : owner_(owner) {}
+    bool HasWindow() const override { return false; }
+    void Create() override {}
+    void Destroy() override {}
+    void Rebuild() override { owner_.TellNotAvailable("情報一覧ﾀﾞｲｱﾛｸﾞ"); }
+    const ProgramWindowFactory& owner_;
 };
 
 ProgramWindowFactory::ProgramWindowFactory(murex::PromptService& prompt)
     : m_prompt(prompt), m_compose(std::make_unique<PendingCompose>(*this)),
-      m_peers(std::make_unique<PendingPeerList>())
+      m_peers(std::make_unique<PendingPeerList>(*this))
 {
 }
 

@@ -291,6 +291,9 @@ TEST_F(FrameTest, CommandsNotBuiltYetSayItPlainly)
     prompt.clear();
     start.frame->CommandAction(ID_MESSAGE_NEW)->trigger();
     EXPECT_EQ(prompt.texts().size(), 1u);
+    prompt.clear();
+    start.frame->CommandAction(ID_VIEW_INFO_LIST)->trigger();
+    EXPECT_EQ(prompt.texts().size(), 1u);
 }
 
 // ---- the window directory ----
