@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,6 +120,14 @@ TEST(StartupScreens, LoginAndWizardPagesUnderXvfb)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", ":" + QString::fromLatin1(display.trimmed()));
     env.insert(kChildMark, "1");
+    // The xcb platform's desktop bus library keeps a buffer the leak checker reports; it is not ours.
+    const QString suppressions = QString::fromStdString(murex::test::testHome()) + "/xcb-leaks.supp";
+    QFile file(suppressions);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("leak:libdbus-1.so\n");
+    file.close();
+    QString lsan = env.value("LSAN_OPTIONS");
+    env.insert("LSAN_OPTIONS", (lsan.isEmpty() ? QString() : lsan + ":") + "suppressions=" + suppressions);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
