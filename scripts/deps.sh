@@ -18,7 +18,7 @@ packages=(
   xvfb xauth                         # running the program on a headless machine
   xdotool                            # typed input for the test that drives the running program
   fonts-dejavu-core                  # a font for the offscreen widget and drawing tests
-  fonts-ipafont-gothic               # Japanese text in every window
+  fonts-ipafont-gothic               # Japanese text in the windows and their screenshots
 )
 
 missing=()

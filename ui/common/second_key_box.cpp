@@ -18,42 +18,56 @@ constexpr const char* kLabels[SecondKeyBox::kChoices] = {
 };
 constexpr int kGap = 8;  // between neighbouring buttons and to the edge of the circle area
 
+// Where the centre of button i lies on a circle of radius r around (0, 0): clockwise from the top.
+QPoint onCircle(int i, int r)
+{
+    const double angle = i * std::numbers::pi / 6;
+    return {static_cast<int>(std::lround(r * std::sin(angle))), -static_cast<int>(std::lround(r * std::cos(angle)))};
+}
+
+QRect around(QPoint centre, QSize size)
+{
+    return {centre - QPoint(size.width() / 2, size.height() / 2), size};
+}
+
+// The smallest radius at which no two buttons, each with a gap around it, touch: the twelve signs on
+// the circle and the middle text at its centre.
+int fittingRadius(const std::array<QSize, SecondKeyBox::kChoices>& sizes)
+{
+    for (int r = sizes[SecondKeyBox::kNoKey].width() / 2;; r += 2) {
+        std::array<QRect, SecondKeyBox::kChoices> rects;
+        for (int i = 0; i < 12; ++i)
+            rects[static_cast<std::size_t>(i)] = around(onCircle(i, r), sizes[static_cast<std::size_t>(i)])
+                                                     .adjusted(-kGap / 2, -kGap / 2, kGap / 2, kGap / 2);
+        rects[SecondKeyBox::kNoKey] = around({0, 0}, sizes[SecondKeyBox::kNoKey]).adjusted(-kGap / 2, -kGap / 2, kGap / 2, kGap / 2);
+        bool clear = true;
+        for (std::size_t i = 0; clear && i < rects.size(); ++i)
+            for (std::size_t j = i + 1; clear && j < rects.size(); ++j)
+                clear = !rects[i].intersects(rects[j]);
+        if (clear) return r;
+    }
+}
+
 // The area that holds the buttons, placed by hand on a circle sized to their texts.
 class CircleArea : public QWidget {
 public:
-    CircleArea(const std::array<QRadioButton*, SecondKeyBox::kChoices>& buttons, QWidget* parent)
-        : QWidget(parent), buttons_(buttons)
+    CircleArea(const std::array<QRadioButton*, SecondKeyBox::kChoices>& buttons, QWidget* parent) : QWidget(parent)
     {
-        for (QRadioButton* b : buttons_)
-            b->setParent(this);
-        QSize widest;
-        for (int i = 0; i < 12; ++i)
-            widest = widest.expandedTo(buttons_[static_cast<std::size_t>(i)]->sizeHint());
-        const QSize middle = buttons_[SecondKeyBox::kNoKey]->sizeHint();
-        // The sides (3 and 9 o'clock) must clear the middle text; the top and bottom rows must
-        // clear each other's neighbours.
-        const int byMiddle = middle.width() / 2 + kGap + widest.width() / 2;
-        const int byRows = static_cast<int>(std::ceil((widest.height() + kGap) / (1 - std::cos(std::numbers::pi / 6))));
-        radius_ = std::max({byMiddle, byRows, 3 * (widest.height() + kGap)});
-        const QSize area(2 * radius_ + widest.width() + 2 * kGap, 2 * radius_ + widest.height() + 2 * kGap);
-        setFixedSize(area);
-        const QPoint centre(area.width() / 2, area.height() / 2);
-        for (int i = 0; i < 12; ++i) {
-            QRadioButton* b = buttons_[static_cast<std::size_t>(i)];
-            const double angle = i * std::numbers::pi / 6;  // clockwise from the top
-            const QPoint at(centre.x() + static_cast<int>(std::lround(radius_ * std::sin(angle))),
-                            centre.y() - static_cast<int>(std::lround(radius_ * std::cos(angle))));
-            b->resize(b->sizeHint());
-            b->move(at - QPoint(b->width() / 2, b->height() / 2));
+        std::array<QSize, SecondKeyBox::kChoices> sizes;
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            buttons[i]->setParent(this);
+            sizes[i] = buttons[i]->sizeHint();
         }
-        QRadioButton* none = buttons_[SecondKeyBox::kNoKey];
-        none->resize(middle);
-        none->move(centre - QPoint(middle.width() / 2, middle.height() / 2));
+        const int r = fittingRadius(sizes);
+        QRect bounds;
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            bounds |= around(i < 12 ? onCircle(static_cast<int>(i), r) : QPoint(0, 0), sizes[i]);
+        bounds.adjust(-kGap, -kGap, kGap, kGap);
+        setFixedSize(bounds.size());
+        for (std::size_t i = 0; i < buttons.size(); ++i)
+            buttons[i]->setGeometry(
+                around((i < 12 ? onCircle(static_cast<int>(i), r) : QPoint(0, 0)) - bounds.topLeft(), sizes[i]));
     }
-
-private:
-    std::array<QRadioButton*, SecondKeyBox::kChoices> buttons_;
-    int radius_ = 0;
 };
 
 }  // namespace

@@ -218,12 +218,7 @@ bool CDlgLogin::CheckUserFile(const std::string& path, bool checkPassword)
 
 void CDlgLogin::OnShowHint()
 {
-    const std::string user = SelectedUser();
-    if (user.empty()) {
-        Tell(murex::cp932("ﾕｰｻﾞｰがいません。新規ﾕｰｻﾞｰを追加してください。"), murex::PromptIcon::Information);
-        return;
-    }
-    CheckUserFile(UserFilePath(user), false);
+    CheckUserFile(UserFilePath(SelectedUser()), false);
     m_hintEdit->setText(murex::cp932ToDisplay(m_strHint));
 }
 

@@ -86,7 +86,9 @@ bool CDlgOpenEnd::validatePage()
 bool CDlgOpenEnd::CreateUserFiles()
 {
     CMurexDoc& doc = m_sheet.Doc();
-    if (!doc.SetUserKey(m_sheet.m_strPassword, doc.Keys().userFileSalt)) return false;
+    // The document's pair follows the new password; the job derives its own from a random prefix and
+    // answers 809 for a password it cannot use.
+    doc.SetUserKey(m_sheet.m_strPassword, doc.Keys().userFileSalt);
     if (!WriteUserFileSource(m_madeFolder, m_sheet.m_strUser)) return false;
 
     m_job = std::make_shared<CFileCrypt>();

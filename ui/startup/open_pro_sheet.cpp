@@ -1,7 +1,10 @@
 #include "ui/startup/open_pro_sheet.h"
 
 #include <QAbstractButton>
+#include <QLayout>
 #include <QShowEvent>
+
+#include <algorithm>
 
 #include "ui/startup/dlg_open_end.h"
 #include "ui/startup/open_pages.h"
@@ -32,6 +35,22 @@ COpenProSeet::COpenProSeet(const QString& caption, QWidget* parent, int firstPag
     m_end = new CDlgOpenEnd(*this);
     setPage(kEndPage, m_end);
     setStartId(kStartPage);
+    FitPages();
+}
+
+// Wrapped notes need a known width to know their height: every page gets the same width, about forty
+// full-width characters or what its widest part needs, and the height its contents take at that width.
+void COpenProSeet::FitPages()
+{
+    int width = fontMetrics().horizontalAdvance(QString(40, QChar(0x3042)));
+    for (const int id : pageIds())
+        width = std::max(width, page(id)->minimumSizeHint().width());
+    for (const int id : pageIds()) {
+        QWizardPage* p = page(id);
+        p->setMinimumWidth(width);
+        if (p->layout() && p->layout()->hasHeightForWidth())
+            p->setMinimumHeight(p->layout()->totalHeightForWidth(width));
+    }
 }
 
 COpenProSeet::~COpenProSeet()

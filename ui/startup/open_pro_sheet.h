@@ -53,6 +53,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void FitPages();
+
     CMurexDoc& m_doc;
     murex::PromptService& m_prompt;
     int m_firstPage;

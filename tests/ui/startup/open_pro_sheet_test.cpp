@@ -184,7 +184,7 @@ TEST(OpenProSeet, AWeakPasswordTakesTheFolderAwaySoTheSameNameIsAcceptedAgain)
     COpenProSeet sheet(kSheetCaption, nullptr, 1, *rig.doc, rig.prompt);
     sheet.show();
     ToEndPage(sheet, "weakling", "good horse 1");
-    sheet.m_strPassword.clear();  // what the page let through makes no strong key: 809
+    sheet.m_strPassword.assign(89, 'p');  // past the page, a password the job cannot use: 809
     rig.prompt.clear();
     sheet.button(QWizard::FinishButton)->click();
     EXPECT_TRUE(sheet.EndPage()->IsRunning());
@@ -252,4 +252,12 @@ TEST(OpenProSeet, DepartmentPageAsksBeforeTakingTheDefaultName)
     sheet.next();
     EXPECT_EQ(sheet.currentId(), COpenProSeet::kPassPage);
     EXPECT_EQ(sheet.BusyoPage()->Group(), murex::cp932("営業部"));
+
+    // The start-at-login box writes and removes the entry at each click.
+    sheet.back();
+    QCheckBox* box = sheet.BusyoPage()->StartupBox();
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_TRUE(murex::autostartEntryPresent(murex::autostartEntryPath(), murex::runningProgram()));
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_FALSE(std::filesystem::exists(murex::autostartEntryPath()));
 }
