@@ -31,7 +31,8 @@ bool CMurexApp::TellFirstInstance()
 {
     m_instance.askRaise();
     // Above the window just raised, so that the word is seen.
-    std::unique_ptr<QMessageBox> box(QtPromptService::MakeBox({murex::cp932("Murexは起動しているよっ")}, nullptr));
+    std::unique_ptr<QMessageBox> box(
+        QtPromptService::MakeBox({murex::cp932("Murexは起動しているよっ")}, nullptr));
     box->setWindowFlag(Qt::WindowStaysOnTopHint);
     box->exec();
     m_instance.askShowIfHidden();

@@ -335,7 +335,8 @@ void Banner(QPainter& p)
     font.setPixelSize(12);
     font.setBold(false);
     p.setFont(font);
-    p.drawText(QRectF(76, 40, 280, 20), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("office network messenger"));
+    p.drawText(QRectF(76, 40, 280, 20), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("office network messenger"));
 }
 
 bool Save(const QImage& image, const std::string& dir, const char* name)

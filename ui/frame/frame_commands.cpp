@@ -58,12 +58,30 @@ const std::vector<MenuSpec>& MainMenuSpec()
 const std::vector<int>& ToolbarCommands()
 {
     static const std::vector<int> buttons = {
-        ID_APP_EXIT,         ID_VIEW_INFO_LIST,       0, ID_EDIT_UNDO,       ID_LIST_DELETE,
-        0,                   ID_MESSAGE_NEW,          ID_LIST_REPLY,         0,
-        ID_MESSAGE_MEMO,     ID_MESSAGE_UFO,          ID_MESSAGE_BUILDING,   ID_MESSAGE_SNOW,
-        ID_MESSAGE_DIAMOND_DUST, 0,                   ID_CRYPT_ENCRYPT,      ID_CRYPT_DECRYPT,
-        0,                   ID_SETTINGS_ADD_USER,    ID_SETTINGS_PHRASE_BUTTONS, ID_SETTINGS_PASSWORD,
-        ID_SETTINGS_SYSTEM,  0,                       ID_HELP_INDEX,
+        ID_APP_EXIT,
+        ID_VIEW_INFO_LIST,
+        0,
+        ID_EDIT_UNDO,
+        ID_LIST_DELETE,
+        0,
+        ID_MESSAGE_NEW,
+        ID_LIST_REPLY,
+        0,
+        ID_MESSAGE_MEMO,
+        ID_MESSAGE_UFO,
+        ID_MESSAGE_BUILDING,
+        ID_MESSAGE_SNOW,
+        ID_MESSAGE_DIAMOND_DUST,
+        0,
+        ID_CRYPT_ENCRYPT,
+        ID_CRYPT_DECRYPT,
+        0,
+        ID_SETTINGS_ADD_USER,
+        ID_SETTINGS_PHRASE_BUTTONS,
+        ID_SETTINGS_PASSWORD,
+        ID_SETTINGS_SYSTEM,
+        0,
+        ID_HELP_INDEX,
     };
     return buttons;
 }

@@ -107,7 +107,8 @@ void CMainFrame::OnCreateClient(MainViewServices viewServices)
     setCentralWidget(m_wndOuterSplitter);
     // The view is made inside the frame, so that what it does to "its" window reaches the frame.
     viewServices.doc = &m_doc;
-    m_view = new CMurexView(viewServices, [this] { SaveLayoutAndExit(); }, m_wndOuterSplitter);
+    m_view = new CMurexView(
+        viewServices, [this] { SaveLayoutAndExit(); }, m_wndOuterSplitter);
     m_viewPanes[0] = m_view;
     m_wndInnerSplitter = new FrameSplitter(Qt::Horizontal);
     m_wndInnerSplitter->setObjectName("innerSplitter");
@@ -174,7 +175,8 @@ void CMainFrame::BuildToolBar()
         }
         QAction* action = m_actions.count(command) ? m_actions[command] : MakeAction(command, "");
         if (!strip.isNull())
-            action->setIcon(QIcon(strip.copy(image * kToolbarButtonSize, 0, kToolbarButtonSize, kToolbarButtonSize)));
+            action->setIcon(
+                QIcon(strip.copy(image * kToolbarButtonSize, 0, kToolbarButtonSize, kToolbarButtonSize)));
         ++image;
         m_wndToolBar->addAction(action);
     }

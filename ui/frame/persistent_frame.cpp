@@ -37,7 +37,8 @@ void CPersistentFrame::ActivateFrame()
     const bool minimised = m_profile.readInt(kPlacement, "icon", 0) != 0;
     const bool maximised = m_profile.readInt(kPlacement, "max", 0) != 0;
 
-    const QByteArray bars = QByteArray::fromBase64(QByteArray::fromStdString(m_profile.readString(kBarState, "State")));
+    const QByteArray bars =
+        QByteArray::fromBase64(QByteArray::fromStdString(m_profile.readString(kBarState, "State")));
     if (!bars.isEmpty()) restoreState(bars);
     move(rect.topLeft());
     resize(rect.size());
@@ -64,8 +65,10 @@ void CPersistentFrame::StorePlacement()
     } else if (state & Qt::WindowMaximized) {
         max = 1;
     }
-    const QRect normal = (state & (Qt::WindowMinimized | Qt::WindowMaximized)) ? normalGeometry() : QRect(pos(), size());
-    m_profile.writeString(kPlacement, "Rect", FormatPlacementRect(normal.isValid() ? normal : QRect(pos(), size())));
+    const QRect normal =
+        (state & (Qt::WindowMinimized | Qt::WindowMaximized)) ? normalGeometry() : QRect(pos(), size());
+    m_profile.writeString(kPlacement, "Rect",
+                          FormatPlacementRect(normal.isValid() ? normal : QRect(pos(), size())));
     if (m_profile.readInt("Settings", "naka", 0) == 1) icon = 1;
     m_profile.writeInt(kPlacement, "icon", icon);
     m_profile.writeInt(kPlacement, "max", max);

@@ -15,7 +15,8 @@ std::optional<QRect> ParsePlacementRect(const std::string& text)
     // Read by fields, not by fixed offsets, so that wide or negative numbers come back whole.
     int left = 0, top = 0, right = 0, bottom = 0;
     char rest = 0;
-    if (std::sscanf(text.c_str(), "%d %d %d %d %c", &left, &top, &right, &bottom, &rest) != 4) return std::nullopt;
+    if (std::sscanf(text.c_str(), "%d %d %d %d %c", &left, &top, &right, &bottom, &rest) != 4)
+        return std::nullopt;
     constexpr int kLimit = 1 << 20;
     for (const int v : {left, top, right, bottom})
         if (v < -kLimit || v > kLimit) return std::nullopt;

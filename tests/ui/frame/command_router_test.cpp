@@ -39,8 +39,8 @@ TEST(CommandRouter, TheFirstTargetThatKnowsACommandHandlesItAndNobodyElse)
     Target frame("frame", {{3, {}}, {5, {}}}, log);
     Target app("app", {{6, {}}}, log);
     Target* active = &view;
-    const CommandRouter router({.activeView = [&] { return active; }, .document = &doc, .frame = &frame,
-                                .application = &app});
+    const CommandRouter router(
+        {.activeView = [&] { return active; }, .document = &doc, .frame = &frame, .application = &app});
 
     const struct {
         int command;
@@ -48,18 +48,17 @@ TEST(CommandRouter, TheFirstTargetThatKnowsACommandHandlesItAndNobodyElse)
         bool done;
         const char* handler;
     } cases[] = {
-        {1, &own, true, "own:1"},   // the asking window first
-        {1, nullptr, true, "view:1"},
-        {2, nullptr, true, "view:2"},  // the view comes before the document
-        {3, nullptr, false, ""},       // grayed where it is known: not passed on to the frame
-        {5, nullptr, true, "frame:5"},
-        {6, nullptr, true, "app:6"},
+        {1, &own, true, "own:1"},                                     // the asking window first
+        {1, nullptr, true, "view:1"},  {2, nullptr, true, "view:2"},  // the view comes before the document
+        {3, nullptr, false, ""},  // grayed where it is known: not passed on to the frame
+        {5, nullptr, true, "frame:5"}, {6, nullptr, true, "app:6"},
         {7, nullptr, false, ""},  // nobody knows it
     };
     for (const auto& c : cases) {
         log.clear();
         EXPECT_EQ(router.Execute(c.command, c.own), c.done) << c.command;
-        EXPECT_EQ(log, c.done ? std::vector<std::string>{c.handler} : std::vector<std::string>{}) << c.command;
+        EXPECT_EQ(log, c.done ? std::vector<std::string>{c.handler} : std::vector<std::string>{})
+            << c.command;
     }
     EXPECT_FALSE(router.Update(7).enabled);
     EXPECT_FALSE(router.Update(3).enabled);

@@ -45,8 +45,7 @@ QString U(const char* utf8)
 
 // One start of the program over a profile that outlives it: document, window factory and frame.
 struct Start {
-    Start(murex::Profile& profile, murex::ScriptedPrompt& prompt, bool tray = true)
-        : windows(prompt)
+    Start(murex::Profile& profile, murex::ScriptedPrompt& prompt, bool tray = true) : windows(prompt)
     {
         doc = std::make_unique<CMurexDoc>(DocServices{.profile = &profile,
                                                       .prompt = &prompt,
@@ -197,7 +196,8 @@ std::vector<std::pair<QString, int>> Items(QMenu* menu)
 {
     std::vector<std::pair<QString, int>> out;
     for (const QAction* a : menu->actions())
-        out.emplace_back(a->isSeparator() ? QString("-") : a->text(), a->isSeparator() ? 0 : a->data().toInt());
+        out.emplace_back(a->isSeparator() ? QString("-") : a->text(),
+                         a->isSeparator() ? 0 : a->data().toInt());
     return out;
 }
 
@@ -258,11 +258,12 @@ TEST_F(FrameTest, ToolbarHasItsEighteenButtonsAndStatusPanes)
         EXPECT_FALSE(a->icon().isNull()) << a->toolTip().toStdString();
     }
     EXPECT_EQ(separators, 6);
-    EXPECT_EQ(tips, (std::vector<QString>{
-                        U("ﾄﾚｲに入れる"), U("情報一覧ﾀﾞｲｱﾛｸﾞ"), U("元に戻す"), U("ﾒｯｾｰｼﾞを削除"), U("新規ﾒｯｾｰｼﾞ"),
-                        U("返信"), U("目立たないﾒﾓのﾒｯｾｰｼﾞ"), U("UFOを飛ばすﾒｯｾｰｼﾞ"), U("ﾋﾞﾙの建築ﾒｯｾｰｼﾞ"),
-                        U("ﾎﾞﾀﾝ雪を静かに降らす"), U("ﾀﾞｲﾔﾓﾝﾄﾞﾀﾞｽﾄを見せてあげる"), U("暗号化"), U("暗号解除"),
-                        U("新規ﾕｰｻﾞｰ追加"), U("定型ﾎﾞﾀﾝの変更"), U("ﾊﾟｽﾜｰﾄﾞの変更"), U("ｼｽﾃﾑ設定"), U("ﾍﾙﾌﾟ")}));
+    EXPECT_EQ(tips,
+              (std::vector<QString>{
+                  U("ﾄﾚｲに入れる"), U("情報一覧ﾀﾞｲｱﾛｸﾞ"), U("元に戻す"), U("ﾒｯｾｰｼﾞを削除"), U("新規ﾒｯｾｰｼﾞ"),
+                  U("返信"), U("目立たないﾒﾓのﾒｯｾｰｼﾞ"), U("UFOを飛ばすﾒｯｾｰｼﾞ"), U("ﾋﾞﾙの建築ﾒｯｾｰｼﾞ"),
+                  U("ﾎﾞﾀﾝ雪を静かに降らす"), U("ﾀﾞｲﾔﾓﾝﾄﾞﾀﾞｽﾄを見せてあげる"), U("暗号化"), U("暗号解除"),
+                  U("新規ﾕｰｻﾞｰ追加"), U("定型ﾎﾞﾀﾝの変更"), U("ﾊﾟｽﾜｰﾄﾞの変更"), U("ｼｽﾃﾑ設定"), U("ﾍﾙﾌﾟ")}));
     EXPECT_EQ(f.ToolBar().iconSize(), QSize(32, 32));
 
     const QList<QLabel*> panes = f.statusBar()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
