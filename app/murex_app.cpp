@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include <cstdio>
+
 #include "app/library_messages.h"
 #include "core/murex_doc.h"
 #include "platform/atomic_file.h"
@@ -46,8 +48,11 @@ bool CMurexApp::InitInstance()
         return TellFirstInstance();
     case murex::SingleInstance::Start::Starting:
         return false;  // the first is still in its wizard or login
-    case murex::SingleInstance::Start::First:
     case murex::SingleInstance::Start::Unguarded:
+        // Better a program that runs than none; a second copy could then start too.
+        std::fprintf(stderr, "murex21: no single-instance guard: %s\n", m_instance.error().c_str());
+        break;
+    case murex::SingleInstance::Start::First:
         break;
     }
 

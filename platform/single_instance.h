@@ -73,6 +73,8 @@ public:
     bool isListening() const;
 
     const InstancePaths& paths() const { return paths_; }
+    // Why start() answered Unguarded.
+    const std::string& error() const { return lock_.error(); }
 
 signals:
     void raiseRequested();
