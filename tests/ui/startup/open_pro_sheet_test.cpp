@@ -134,17 +134,30 @@ TEST(OpenProSeet, FirstRunFinishWritesTheUserFileAndTheSettingsAndTheLoginAccept
     murex::Profile profile(murex::test::testHome() + "/first.ini");
     murex::ScriptedPrompt prompt;
     QtStartupDialogs dialogs(prompt);
-    WhenShown<COpenProSeet>([&prompt](COpenProSeet* sheet) {
-        EXPECT_EQ(sheet->windowTitle(), QString::fromUtf8("環境設定ｳｨｻﾞｰﾄﾞ"));
+    const auto finish = [&prompt](COpenProSeet* sheet) {
+        EXPECT_EQ(sheet->currentId(), COpenProSeet::kStartPage);
         sheet->next();
+        EXPECT_EQ(sheet->BusyoPage()->GroupEdit()->text(), QString::fromUtf8("ｸﾞﾙｰﾌﾟ"));
         sheet->BusyoPage()->GroupEdit()->clear();
         prompt.queue(murex::PromptAnswer::Yes);  // an empty department becomes ｸﾞﾙｰﾌﾟ
         sheet->next();
+        EXPECT_EQ(sheet->PassPage()->UserEdit()->text(), "hanako");  // kept from the abandoned run
         FillPassPage(*sheet, "hanako", "spring rain 7", "spring rain 7", "the season");
         sheet->next();
         QTest::mouseClick(sheet->KeyPage()->KeyBox()->button(2), Qt::LeftButton);
         sheet->next();
         sheet->button(QWizard::FinishButton)->click();
+    };
+    // The first run is abandoned on the password page; No to the question runs the wizard again.
+    WhenShown<COpenProSeet>([&prompt, finish](COpenProSeet* sheet) {
+        EXPECT_EQ(sheet->windowTitle(), QString::fromUtf8("環境設定ｳｨｻﾞｰﾄﾞ"));
+        EXPECT_TRUE(sheet->StartPage()->ThreeSteps()->isVisible());
+        sheet->next();
+        sheet->next();
+        sheet->PassPage()->UserEdit()->setText("hanako");
+        prompt.queue(murex::PromptAnswer::No);
+        sheet->reject();
+        WhenShown<COpenProSeet>(finish);
     });
     {
         CMurexDoc doc(DocServices{
@@ -155,6 +168,7 @@ TEST(OpenProSeet, FirstRunFinishWritesTheUserFileAndTheSettingsAndTheLoginAccept
         EXPECT_EQ(doc.m_nPort, 4100);
         EXPECT_EQ(doc.m_nTry, 1);
         EXPECT_EQ(doc.m_nWait, 5);
+        EXPECT_EQ(prompt.texts()[0], murex::cp932("ﾕｰｻﾞｰ設定ｳｨｻﾞｰﾄﾞを中止しますか？"));
     }
     EXPECT_EQ(profile.readInt("Settings", "port", 0), 4100);
     EXPECT_EQ(profile.readString("Settings", "group", ""), murex::cp932("ｸﾞﾙｰﾌﾟ"));
