@@ -13,8 +13,8 @@
 namespace {
 
 constexpr const char* kLabels[SecondKeyBox::kChoices] = {
-    "子(ね)", "丑(うし)", "寅(とら)", "卯(う)", "辰(たつ)", "巳(み)", "午(うま)",
-    "未(ひつじ)", "申(さる)", "酉(とり)", "戌(いぬ)", "亥(い)", "第二鍵は使わない",
+    "子(ね)",     "丑(うし)", "寅(とら)", "卯(う)",   "辰(たつ)", "巳(み)",           "午(うま)",
+    "未(ひつじ)", "申(さる)", "酉(とり)", "戌(いぬ)", "亥(い)",   "第二鍵は使わない",
 };
 constexpr int kGap = 8;  // between neighbouring buttons and to the edge of the circle area
 
@@ -22,7 +22,8 @@ constexpr int kGap = 8;  // between neighbouring buttons and to the edge of the 
 QPoint onCircle(int i, int r)
 {
     const double angle = i * std::numbers::pi / 6;
-    return {static_cast<int>(std::lround(r * std::sin(angle))), -static_cast<int>(std::lround(r * std::cos(angle)))};
+    return {static_cast<int>(std::lround(r * std::sin(angle))),
+            -static_cast<int>(std::lround(r * std::cos(angle)))};
 }
 
 QRect around(QPoint centre, QSize size)
@@ -39,7 +40,8 @@ int fittingRadius(const std::array<QSize, SecondKeyBox::kChoices>& sizes)
         for (int i = 0; i < 12; ++i)
             rects[static_cast<std::size_t>(i)] = around(onCircle(i, r), sizes[static_cast<std::size_t>(i)])
                                                      .adjusted(-kGap / 2, -kGap / 2, kGap / 2, kGap / 2);
-        rects[SecondKeyBox::kNoKey] = around({0, 0}, sizes[SecondKeyBox::kNoKey]).adjusted(-kGap / 2, -kGap / 2, kGap / 2, kGap / 2);
+        rects[SecondKeyBox::kNoKey] =
+            around({0, 0}, sizes[SecondKeyBox::kNoKey]).adjusted(-kGap / 2, -kGap / 2, kGap / 2, kGap / 2);
         bool clear = true;
         for (std::size_t i = 0; clear && i < rects.size(); ++i)
             for (std::size_t j = i + 1; clear && j < rects.size(); ++j)
@@ -51,7 +53,8 @@ int fittingRadius(const std::array<QSize, SecondKeyBox::kChoices>& sizes)
 // The area that holds the buttons, placed by hand on a circle sized to their texts.
 class CircleArea : public QWidget {
 public:
-    CircleArea(const std::array<QRadioButton*, SecondKeyBox::kChoices>& buttons, QWidget* parent) : QWidget(parent)
+    CircleArea(const std::array<QRadioButton*, SecondKeyBox::kChoices>& buttons, QWidget* parent)
+        : QWidget(parent)
     {
         std::array<QSize, SecondKeyBox::kChoices> sizes;
         for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -65,8 +68,8 @@ public:
         bounds.adjust(-kGap, -kGap, kGap, kGap);
         setFixedSize(bounds.size());
         for (std::size_t i = 0; i < buttons.size(); ++i)
-            buttons[i]->setGeometry(
-                around((i < 12 ? onCircle(static_cast<int>(i), r) : QPoint(0, 0)) - bounds.topLeft(), sizes[i]));
+            buttons[i]->setGeometry(around(
+                (i < 12 ? onCircle(static_cast<int>(i), r) : QPoint(0, 0)) - bounds.topLeft(), sizes[i]));
     }
 };
 
@@ -78,10 +81,11 @@ SecondKeyBox::SecondKeyBox(QWidget* parent) : QWidget(parent), group_(new QButto
     outer->setContentsMargins(0, 0, 0, 0);
     auto* box = new QGroupBox(QString::fromUtf8("ﾊﾟｽﾜｰﾄﾞ以外に、第二鍵も一致しなければ開けません"), this);
     auto* layout = new QVBoxLayout(box);
-    auto* note = new QLabel(QString::fromUtf8("例）第二鍵を寅（とら）にｾｯﾄしてかけた暗号は、暗号解除するMurex21でも"
-                                              "第二鍵を寅（とら）にｾｯﾄしてください。第二鍵が違うとﾊﾟｽﾜｰﾄﾞがあって"
-                                              "いても認証に失敗します。"),
-                            box);
+    auto* note =
+        new QLabel(QString::fromUtf8("例）第二鍵を寅（とら）にｾｯﾄしてかけた暗号は、暗号解除するMurex21でも"
+                                     "第二鍵を寅（とら）にｾｯﾄしてください。第二鍵が違うとﾊﾟｽﾜｰﾄﾞがあって"
+                                     "いても認証に失敗します。"),
+                   box);
     note->setWordWrap(true);
     layout->addWidget(note);
     for (int v = 0; v < kChoices; ++v) {

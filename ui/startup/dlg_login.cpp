@@ -141,7 +141,8 @@ void CDlgLogin::Preselect(const std::string& cp932User)
     for (std::size_t i = 0; i < users.size(); ++i)
         if (users[i] == cp932User) return m_userBox->setCurrentIndex(static_cast<int>(i));
     for (std::size_t i = 0; i < users.size(); ++i)
-        if (beginsWithIgnoringCase(users[i], cp932User)) return m_userBox->setCurrentIndex(static_cast<int>(i));
+        if (beginsWithIgnoringCase(users[i], cp932User))
+            return m_userBox->setCurrentIndex(static_cast<int>(i));
 }
 
 void CDlgLogin::Tell(const std::string& cp932Text, murex::PromptIcon icon)

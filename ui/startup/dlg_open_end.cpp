@@ -37,7 +37,8 @@ CDlgOpenEnd::CDlgOpenEnd(COpenProSeet& sheet) : m_sheet(sheet)
     auto* boxLayout = new QHBoxLayout(box);
     boxLayout->addWidget(MakeSupportIcon(box), 0, Qt::AlignTop);
     auto* right = new QVBoxLayout;
-    auto* note = new QLabel(QString::fromUtf8("本ｿﾌﾄ以外にも、いろいろなﾌﾘｰｿﾌﾄ／ｼｪｱｳｪｱがﾀﾞｳﾝﾛｰﾄﾞできます"), box);
+    auto* note =
+        new QLabel(QString::fromUtf8("本ｿﾌﾄ以外にも、いろいろなﾌﾘｰｿﾌﾄ／ｼｪｱｳｪｱがﾀﾞｳﾝﾛｰﾄﾞできます"), box);
     note->setWordWrap(true);
     right->addWidget(note);
     m_homePage = new QPushButton(QString::fromUtf8("くいろんそふとﾎｰﾑﾍﾟｰｼﾞ"), box);
@@ -98,8 +99,8 @@ bool CDlgOpenEnd::CreateUserFiles()
     m_job->m_strHint = m_sheet.m_strHint;
 
     m_reports = std::make_unique<QObject>();
-    auto reporter = MakeQueuedCryptReporter(m_reports.get(), {},
-                                            [this](std::int32_t result, const std::string&) { OnCryptDone(result); });
+    auto reporter = MakeQueuedCryptReporter(
+        m_reports.get(), {}, [this](std::int32_t result, const std::string&) { OnCryptDone(result); });
     try {
         m_thread = StartCryptThread(m_job, CryptServices{std::move(reporter), nullptr}, kNormalPriority);
     } catch (const std::system_error&) {

@@ -107,7 +107,8 @@ void CDlgOpenBusyo::initializePage()
 {
     const std::string& host = m_sheet.Doc().m_strHost;
     m_hostEdit->setText(murex::cp932ToDisplay(host));
-    if (host.empty()) m_sheet.Prompt().tell(murex::cp932("ﾈｯﾄﾜｰｸｶｰﾄﾞ検出ｴﾗｰ(gethostnameｴﾗｰ)"), murex::PromptIcon::None);
+    if (host.empty())
+        m_sheet.Prompt().tell(murex::cp932("ﾈｯﾄﾜｰｸｶｰﾄﾞ検出ｴﾗｰ(gethostnameｴﾗｰ)"), murex::PromptIcon::None);
     m_startup->setChecked(murex::autostartEntryPresent(murex::autostartEntryPath(), murex::runningProgram()));
 }
 
@@ -121,7 +122,8 @@ void CDlgOpenBusyo::OnCheckStartup()
     }
     const RegStatus status = m_startup->isChecked() ? run.SetValue(kRunValueName, murex::runningProgram())
                                                     : run.DeleteValue(kRunValueName);
-    if (status != RegStatus::Ok && status != RegStatus::NotFound) m_startup->setChecked(!m_startup->isChecked());
+    if (status != RegStatus::Ok && status != RegStatus::NotFound)
+        m_startup->setChecked(!m_startup->isChecked());
 }
 
 bool CDlgOpenBusyo::validatePage()
@@ -215,10 +217,11 @@ bool CDlgOpenPass::validatePage()
     const std::string folder = UserFolderPath(*user);
     if (folder.empty() || pathExists(folder)) {
         const std::string appDir = murex::utf8ToCp932(murex::appDataDir()).value_or(std::string());
-        return Refuse(murex::cp932("このﾕｰｻﾞｰ名のﾌｫﾙﾀﾞはすでに存在します。別のﾕｰｻﾞｰ名にして下さい。\nもしこのﾕｰｻﾞｰを"
-                                   "削除したい場合は、\n") +
-                          appDir + murex::cp932("の「") + *user + murex::cp932("」さんのﾌｫﾙﾀﾞを削除して下さい。"),
-                      m_userEdit);
+        return Refuse(
+            murex::cp932("このﾕｰｻﾞｰ名のﾌｫﾙﾀﾞはすでに存在します。別のﾕｰｻﾞｰ名にして下さい。\nもしこのﾕｰｻﾞｰを"
+                         "削除したい場合は、\n") +
+                appDir + murex::cp932("の「") + *user + murex::cp932("」さんのﾌｫﾙﾀﾞを削除して下さい。"),
+            m_userEdit);
     }
     m_sheet.m_strUser = *user;
     m_sheet.m_strPassword = verdict.password;

@@ -9,8 +9,8 @@ QtStartupDialogs::QtStartupDialogs(murex::PromptService& prompt) : prompt_(promp
 QtStartupDialogs::~QtStartupDialogs() = default;
 
 // The sheet outlives an abandoned run, so the next run shows what was entered; a finished one goes.
-WizardOutcome QtStartupDialogs::RunSheet(std::unique_ptr<COpenProSeet>& sheet, const char* caption, int firstPage,
-                                         CMurexDoc& doc)
+WizardOutcome QtStartupDialogs::RunSheet(std::unique_ptr<COpenProSeet>& sheet, const char* caption,
+                                         int firstPage, CMurexDoc& doc)
 {
     if (!sheet || &sheet->Doc() != &doc)
         sheet = std::make_unique<COpenProSeet>(QString::fromUtf8(caption), nullptr, firstPage, doc, prompt_);

@@ -129,8 +129,9 @@ TEST(DlgLogin, FourWrongPasswordsCountDownAndTheFifthEndsWithoutAQuestion)
         rig.prompt.clear();
         for (int i = 0; i < 4; ++i)
             Login(dialog, "wrong horse");  // each question answered No
-        EXPECT_EQ(rig.prompt.texts(), (std::vector<std::string>{question, remaining(4), question, remaining(3),
-                                                                question, remaining(2), question, remaining(1)}));
+        EXPECT_EQ(rig.prompt.texts(),
+                  (std::vector<std::string>{question, remaining(4), question, remaining(3), question,
+                                            remaining(2), question, remaining(1)}));
         EXPECT_TRUE(dialog.isVisible());
         Login(dialog, "correct horse");
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -185,7 +186,8 @@ TEST(DlgLogin, ListsSafeUserFoldersAndPreselectsTheExactNameFirst)
     const std::string data = murex::appDataDir();
     for (const char* name : {"bobby", "bob", "Carol", "\xE6\x98\x9F"})  // 星: listed in CP932
         std::filesystem::create_directories(data + name);
-    for (const char* unlisted : {"a\x01z", "\xF0\x9F\x98\x80", "\xFF\xFE"})  // control, no CP932 form, not UTF-8
+    for (const char* unlisted :
+         {"a\x01z", "\xF0\x9F\x98\x80", "\xFF\xFE"})  // control, no CP932 form, not UTF-8
         std::filesystem::create_directories(data + unlisted);
     std::ofstream(data + "plainfile") << "not a folder";
 

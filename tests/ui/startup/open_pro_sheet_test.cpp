@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QRadioButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include <filesystem>
@@ -87,9 +87,10 @@ TEST(OpenProSeet, PasswordPageChecksInOrderAndMakesNoFolder)
 {
     DocRig rig;
     std::filesystem::create_directories(UserFolderPath("taken"));
-    const std::string exists = murex::cp932("このﾕｰｻﾞｰ名のﾌｫﾙﾀﾞはすでに存在します。別のﾕｰｻﾞｰ名にして下さい。\nもしこのﾕｰｻﾞｰを"
-                                            "削除したい場合は、\n") +
-                               *murex::utf8ToCp932(murex::appDataDir()) + murex::cp932("の「taken」さんのﾌｫﾙﾀﾞを削除して下さい。");
+    const std::string exists =
+        murex::cp932("このﾕｰｻﾞｰ名のﾌｫﾙﾀﾞはすでに存在します。別のﾕｰｻﾞｰ名にして下さい。\nもしこのﾕｰｻﾞｰを"
+                     "削除したい場合は、\n") +
+        *murex::utf8ToCp932(murex::appDataDir()) + murex::cp932("の「taken」さんのﾌｫﾙﾀﾞを削除して下さい。");
     const std::string p88(88, 'p'), p89(89, 'p');
     const struct {
         const char* name;
@@ -101,7 +102,8 @@ TEST(OpenProSeet, PasswordPageChecksInOrderAndMakesNoFolder)
         {"no password", "u", "", "", "h", murex::cp932("ﾊﾟｽﾜｰﾄﾞを入力して下さい")},
         {"7 bytes", "u", "abcdefg", "abcdefg", "h", murex::cp932("ﾊﾟｽﾜｰﾄﾞは半角で 8 文字以上必要です")},
         {"89 bytes", "u", p89.c_str(), p89.c_str(), "h", PasswordTooLongMessage()},
-        {"no hint", "u", "abcdefgh", "abcdefgh", "", murex::cp932("「連想ｷｰ」がありません。必ず設定して下さい。")},
+        {"no hint", "u", "abcdefgh", "abcdefgh", "",
+         murex::cp932("「連想ｷｰ」がありません。必ず設定して下さい。")},
         {"hint is the password", "u", "abcdefgh", "abcdefgh", "abcdefgh",
          murex::cp932("ﾊﾟｽﾜｰﾄﾞと連想ｷｰは変えて下さい！")},
         {"re-entry differs", "u", "abcdefgh", "abcdefgX", "h", murex::cp932("再入力が違います")},
@@ -134,17 +136,30 @@ TEST(OpenProSeet, FirstRunFinishWritesTheUserFileAndTheSettingsAndTheLoginAccept
     murex::Profile profile(murex::test::testHome() + "/first.ini");
     murex::ScriptedPrompt prompt;
     QtStartupDialogs dialogs(prompt);
-    WhenShown<COpenProSeet>([&prompt](COpenProSeet* sheet) {
-        EXPECT_EQ(sheet->windowTitle(), QString::fromUtf8("環境設定ｳｨｻﾞｰﾄﾞ"));
+    const auto finish = [&prompt](COpenProSeet* sheet) {
+        EXPECT_EQ(sheet->currentId(), COpenProSeet::kStartPage);
         sheet->next();
+        EXPECT_EQ(sheet->BusyoPage()->GroupEdit()->text(), QString::fromUtf8("ｸﾞﾙｰﾌﾟ"));
         sheet->BusyoPage()->GroupEdit()->clear();
         prompt.queue(murex::PromptAnswer::Yes);  // an empty department becomes ｸﾞﾙｰﾌﾟ
         sheet->next();
+        EXPECT_EQ(sheet->PassPage()->UserEdit()->text(), "hanako");  // kept from the abandoned run
         FillPassPage(*sheet, "hanako", "spring rain 7", "spring rain 7", "the season");
         sheet->next();
         QTest::mouseClick(sheet->KeyPage()->KeyBox()->button(2), Qt::LeftButton);
         sheet->next();
         sheet->button(QWizard::FinishButton)->click();
+    };
+    // The first run is abandoned on the password page; No to the question runs the wizard again.
+    WhenShown<COpenProSeet>([&prompt, finish](COpenProSeet* sheet) {
+        EXPECT_EQ(sheet->windowTitle(), QString::fromUtf8("環境設定ｳｨｻﾞｰﾄﾞ"));
+        EXPECT_TRUE(sheet->StartPage()->ThreeSteps()->isVisible());
+        sheet->next();
+        sheet->next();
+        sheet->PassPage()->UserEdit()->setText("hanako");
+        prompt.queue(murex::PromptAnswer::No);
+        sheet->reject();
+        WhenShown<COpenProSeet>(finish);
     });
     {
         CMurexDoc doc(DocServices{
@@ -155,6 +170,7 @@ TEST(OpenProSeet, FirstRunFinishWritesTheUserFileAndTheSettingsAndTheLoginAccept
         EXPECT_EQ(doc.m_nPort, 4100);
         EXPECT_EQ(doc.m_nTry, 1);
         EXPECT_EQ(doc.m_nWait, 5);
+        EXPECT_EQ(prompt.texts()[0], murex::cp932("ﾕｰｻﾞｰ設定ｳｨｻﾞｰﾄﾞを中止しますか？"));
     }
     EXPECT_EQ(profile.readInt("Settings", "port", 0), 4100);
     EXPECT_EQ(profile.readString("Settings", "group", ""), murex::cp932("ｸﾞﾙｰﾌﾟ"));
@@ -171,8 +187,8 @@ TEST(OpenProSeet, FirstRunFinishWritesTheUserFileAndTheSettingsAndTheLoginAccept
         login->PasswordPair()->Visible()->setText("spring rain 7");
         QTest::mouseClick(login->LoginButton(), Qt::LeftButton);
     });
-    CMurexDoc again(
-        DocServices{.profile = &profile, .prompt = &prompt, .startup = &dialogs, .hostName = std::string("HOSTA")});
+    CMurexDoc again(DocServices{
+        .profile = &profile, .prompt = &prompt, .startup = &dialogs, .hostName = std::string("HOSTA")});
     EXPECT_FALSE(again.m_bStartFailed);
     EXPECT_EQ(again.m_strUser, "hanako");
     EXPECT_EQ(again.m_strHint, "the season");
@@ -191,8 +207,9 @@ TEST(OpenProSeet, AWeakPasswordTakesTheFolderAwaySoTheSameNameIsAcceptedAgain)
     EXPECT_FALSE(sheet.button(QWizard::FinishButton)->isEnabled());  // no second Finish
     EXPECT_FALSE(sheet.validateCurrentPage());
     ASSERT_TRUE(JobEnded(sheet));
-    EXPECT_EQ(rig.prompt.texts(), std::vector<std::string>{murex::cp932(
-                                      "設定したﾊﾟｽﾜｰﾄﾞ文字列は解析される心配があります。別のﾊﾟｽﾜｰﾄﾞにして下さい。")});
+    EXPECT_EQ(rig.prompt.texts(),
+              std::vector<std::string>{murex::cp932(
+                  "設定したﾊﾟｽﾜｰﾄﾞ文字列は解析される心配があります。別のﾊﾟｽﾜｰﾄﾞにして下さい。")});
     EXPECT_FALSE(std::filesystem::exists(UserFolderPath("weakling")));
     EXPECT_TRUE(sheet.isVisible());
     EXPECT_TRUE(sheet.button(QWizard::FinishButton)->isEnabled());
@@ -245,8 +262,8 @@ TEST(OpenProSeet, DepartmentPageAsksBeforeTakingTheDefaultName)
     EXPECT_EQ(sheet.BusyoPage()->GroupEdit()->text(), QString::fromUtf8("ｸﾞﾙｰﾌﾟ"));
     sheet.BusyoPage()->GroupEdit()->clear();
     sheet.next();  // No
-    EXPECT_EQ(rig.prompt.texts(),
-              std::vector<std::string>{murex::cp932("部署名を入力して下さい。又は「ｸﾞﾙｰﾌﾟ」という名称に設定しますか")});
+    EXPECT_EQ(rig.prompt.texts(), std::vector<std::string>{murex::cp932(
+                                      "部署名を入力して下さい。又は「ｸﾞﾙｰﾌﾟ」という名称に設定しますか")});
     EXPECT_EQ(sheet.currentId(), COpenProSeet::kBusyoPage);
     sheet.BusyoPage()->GroupEdit()->setText(QString::fromUtf8("営業部"));
     sheet.next();

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -12,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QWizard>
 
@@ -37,15 +37,18 @@ void ExpectNothingCut(QWidget* window, const char* name)
 {
     for (QLabel* label : window->findChildren<QLabel*>()) {
         if (!label->isVisibleTo(window) || label->text().isEmpty()) continue;
-        const int need = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+        const int need =
+            label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
         EXPECT_GE(label->height(), need) << name << ": " << label->text().toStdString();
         if (!label->wordWrap()) {
-            EXPECT_GE(label->width(), label->sizeHint().width()) << name << ": " << label->text().toStdString();
+            EXPECT_GE(label->width(), label->sizeHint().width())
+                << name << ": " << label->text().toStdString();
         }
     }
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
         if (!button->isVisibleTo(window) || button->text().isEmpty()) continue;
-        EXPECT_GE(button->width(), button->minimumSizeHint().width()) << name << ": " << button->text().toStdString();
+        EXPECT_GE(button->width(), button->minimumSizeHint().width())
+            << name << ": " << button->text().toStdString();
     }
 }
 
