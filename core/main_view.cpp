@@ -357,7 +357,9 @@ void MainView::BroadcastLeave()
 
 void MainView::RunPresenceCycle(int pauseMs)
 {
+    // The list starts empty; the addresses of the names stay bound unless silent for a whole cycle.
     m_doc.m_listPeers.ClearPeers();
+    m_doc.m_listPeers.BeginCycle();
     Pause(pauseMs);
     BroadcastPresence();
     Pause(pauseMs);
