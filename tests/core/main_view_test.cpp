@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QUdpSocket>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -366,6 +368,27 @@ TEST(MainViewTimers, CycleEmptiesThePeerListAndSendsTheBusyHello)
     EXPECT_EQ(s.rig.sent, (std::vector<std::int32_t>{PRESENCE_HELLO_BUSY}));
     s.view().OnDocCommand(VIEWCMD_TOGGLE_BUSY);
     EXPECT_EQ(s.profile().readInt("Settings", "aliceno_accept", -1), 0);
+}
+
+TEST(MainViewPresence, ABurstOfHellosRebuildsThePeerListDialogOnce)
+{
+    MapHostResolver resolver;
+    Instance in{"alice", "HOSTA", "127.0.0.1", &resolver, 30140, {}};
+    ViewRig rig{in};
+    rig.view->OnInitialUpdate();
+    ASSERT_TRUE(rig.view->HasPresenceSocket());
+    rig.windows.peers.open = true;
+    CUtility util;
+    QUdpSocket out;
+    constexpr int kHellos = 300;
+    for (int i = 0; i < kHellos; ++i) {
+        const std::string datagram = BuildPresenceDatagram(
+            1, PRESENCE_HELLO, BuildPresencePayload(util, {"g", "PC" + std::to_string(i), "u"}));
+        out.writeDatagram(datagram.data(), static_cast<qint64>(datagram.size()), QHostAddress::LocalHost, 30144);
+    }
+    ASSERT_TRUE(WaitFor([&] { return in.doc->m_listPeers.Peers().size() == kHellos; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return rig.windows.peers.rebuilds > 0; }, 2000));
+    EXPECT_LT(rig.windows.peers.rebuilds, kHellos / 10);
 }
 
 // ---- life cycle ----
