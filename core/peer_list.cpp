@@ -32,18 +32,56 @@ bool SameAddress(const QHostAddress& a, const QHostAddress& b)
     return a.isEqual(b, QHostAddress::TolerantConversion);
 }
 
+// Index keys: each text with its length in front, so that no two lists of texts share a key.
+void AppendPart(std::string& key, std::string_view part)
+{
+    key += std::to_string(part.size());
+    key += ':';
+    key += part;
+}
+
+std::string FieldsKey(std::string_view group, std::string_view host, std::string_view user)
+{
+    std::string key;
+    AppendPart(key, host);
+    AppendPart(key, user);
+    AppendPart(key, group);
+    return key;
+}
+
+std::string HostUserKey(std::string_view host, std::string_view user)
+{
+    std::string key;
+    AppendPart(key, host);
+    AppendPart(key, user);
+    return key;
+}
+
 }  // namespace
+
+void PeerList::Index::Remove(const std::string& key, Items::iterator it)
+{
+    const auto found = map_.find(key);
+    if (found == map_.end()) return;
+    auto& list = found->second;
+    list.erase(std::find(list.begin(), list.end(), it));
+    if (list.empty()) map_.erase(found);
+}
+
+const PeerList::Items::iterator* PeerList::Index::First(const std::string& key) const
+{
+    const auto found = map_.find(key);
+    return found == map_.end() ? nullptr : &found->second.front();
+}
 
 bool PeerList::FindPeer(std::string_view host, std::string_view user) const
 {
-    const auto it = byFields_.lower_bound(FieldKey(host, user, std::string()));
-    return it != byFields_.end() && std::get<0>(it->first) == host && std::get<1>(it->first) == user;
+    return byHostUser_.First(HostUserKey(host, user)) != nullptr;
 }
 
 bool PeerList::HasHost(std::string_view host) const
 {
-    const auto it = byFields_.lower_bound(FieldKey(host, std::string(), std::string()));
-    return it != byFields_.end() && std::get<0>(it->first) == host;
+    return byHost_.First(std::string(host)) != nullptr;
 }
 
 bool PeerList::IsPeerListed(std::string_view group, std::string_view host, std::string_view user) const
@@ -54,18 +92,18 @@ bool PeerList::IsPeerListed(std::string_view group, std::string_view host, std::
 const CPeerItem* PeerList::FindPeerItem(std::string_view group, std::string_view host,
                                         std::string_view user) const
 {
-    const auto it = byFields_.find(FieldKey(host, user, group));
-    return it == byFields_.end() ? nullptr : &*it->second;
+    const Items::iterator* it = byFields_.First(FieldsKey(group, host, user));
+    return it ? &**it : nullptr;
 }
 
 bool PeerList::LookupPeer(std::string_view label, std::string& group, std::string& host,
                           std::string& user) const
 {
-    const auto it = byLabel_.find(label);
-    if (it == byLabel_.end()) return false;
-    group = it->second->m_strGroup;
-    host = it->second->m_strHost;
-    user = it->second->m_strUser;
+    const Items::iterator* it = byLabel_.First(std::string(label));
+    if (!it) return false;
+    group = (*it)->m_strGroup;
+    host = (*it)->m_strHost;
+    user = (*it)->m_strUser;
     return true;
 }
 
@@ -80,52 +118,48 @@ bool PeerList::AddPeer(std::string_view group, std::string_view host, std::strin
     peer.m_nState = IsRefused(peer.Label()) ? PEER_REFUSED : state;
     peer.m_address = address;
     const auto it = peers_.insert(peers_.end(), std::move(peer));
-    byFields_.emplace(FieldKey(host, user, group), it);
-    byLabel_.emplace(it->Label(), it);
+    byFields_.Add(FieldsKey(group, host, user), it);
+    byHostUser_.Add(HostUserKey(host, user), it);
+    byHost_.Add(it->m_strHost, it);
+    byLabel_.Add(it->Label(), it);
     return true;
 }
 
 void PeerList::Erase(Items::iterator it)
 {
-    const auto drop = [&](auto& index, const auto& key) {
-        auto [first, last] = index.equal_range(key);
-        for (; first != last; ++first)
-            if (first->second == it) {
-                index.erase(first);
-                return;
-            }
-    };
-    drop(byFields_, FieldKey(it->m_strHost, it->m_strUser, it->m_strGroup));
-    drop(byLabel_, it->Label());
+    byFields_.Remove(FieldsKey(it->m_strGroup, it->m_strHost, it->m_strUser), it);
+    byHostUser_.Remove(HostUserKey(it->m_strHost, it->m_strUser), it);
+    byHost_.Remove(it->m_strHost, it);
+    byLabel_.Remove(it->Label(), it);
     peers_.erase(it);
 }
 
 bool PeerList::RemovePeer(std::string_view group, std::string_view host, std::string_view user)
 {
-    const auto it = byFields_.find(FieldKey(host, user, group));
-    if (it == byFields_.end()) return false;
-    Erase(it->second);
+    const Items::iterator* it = byFields_.First(FieldsKey(group, host, user));
+    if (!it) return false;
+    Erase(*it);
     return true;
 }
 
 void PeerList::TogglePeerRefused(std::string_view group, std::string_view host, std::string_view user)
 {
-    const auto found = byFields_.find(FieldKey(host, user, group));
-    if (found == byFields_.end()) return;
-    CPeerItem& peer = *found->second;
+    const Items::iterator* it = byFields_.First(FieldsKey(group, host, user));
+    if (!it) return;
+    CPeerItem& peer = **it;
     peer.m_nState = peer.m_nState == PEER_ACCEPTING ? PEER_REFUSED : PEER_ACCEPTING;
 }
 
 void PeerList::ClearPeers()
 {
-    byFields_.clear();
-    byLabel_.clear();
+    for (Index* index : {&byFields_, &byHostUser_, &byHost_, &byLabel_})
+        index->Clear();
     peers_.clear();
 }
 
 bool PeerList::HeardFrom(std::string_view host, const QHostAddress& address)
 {
-    auto it = bound_.find(host);
+    auto it = bound_.find(std::string(host));
     if (it != bound_.end() && !IsLive(it->second)) {
         bound_.erase(it);
         it = bound_.end();
@@ -142,14 +176,13 @@ bool PeerList::HeardFrom(std::string_view host, const QHostAddress& address)
 
 bool PeerList::IsBoundTo(std::string_view host, const QHostAddress& address) const
 {
-    const auto it = bound_.find(host);
+    const auto it = bound_.find(std::string(host));
     return it != bound_.end() && IsLive(it->second) && SameAddress(it->second.address, address);
 }
 
 void PeerList::Release(std::string_view host)
 {
-    const auto it = bound_.find(host);
-    if (it != bound_.end()) bound_.erase(it);
+    bound_.erase(std::string(host));
 }
 
 void PeerList::BeginCycle()
@@ -160,19 +193,19 @@ void PeerList::BeginCycle()
 
 std::vector<QHostAddress> PeerList::AddressesOf(std::string_view host) const
 {
-    const auto it = bound_.find(host);
+    const auto it = bound_.find(std::string(host));
     if (it == bound_.end() || !IsLive(it->second)) return {};
     return {it->second.address};
 }
 
 bool PeerList::IsRefused(std::string_view label) const
 {
-    return refusedIndex_.find(label) != refusedIndex_.end();
+    return refusedIndex_.count(std::string(label)) > 0;
 }
 
 void PeerList::ToggleRefused(std::string_view label)
 {
-    const auto indexed = refusedIndex_.find(label);
+    const auto indexed = refusedIndex_.find(std::string(label));
     if (indexed != refusedIndex_.end()) {
         refusedIndex_.erase(indexed);
         refused_.erase(std::find(refused_.begin(), refused_.end(), label));

@@ -5,11 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
-#include <map>
-#include <set>
 #include <string>
 #include <string_view>
-#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <QHostAddress>
@@ -94,9 +93,18 @@ public:
     static constexpr std::size_t kMaxRefuseFileBytes = 4u << 20;
 
 private:
-    // Keyed by host, user, group: one index answers the three-field, the host-and-user and the
-    // host-only searches. Equal keys keep the order of insertion, which is the list order.
-    using FieldKey = std::tuple<std::string, std::string, std::string>;
+    // The peers of one key in list order (equal keys are rare, so the vector stays short).
+    class Index {
+    public:
+        void Add(const std::string& key, Items::iterator it) { map_[key].push_back(it); }
+        void Remove(const std::string& key, Items::iterator it);
+        // The first peer of the key in list order; null when none.
+        const Items::iterator* First(const std::string& key) const;
+        void Clear() { map_.clear(); }
+
+    private:
+        std::unordered_map<std::string, std::vector<Items::iterator>> map_;
+    };
     struct Binding {
         QHostAddress address;
         std::uint64_t heardInCycle = 0;
@@ -106,10 +114,11 @@ private:
     bool IsLive(const Binding& binding) const { return binding.heardInCycle + 1 >= cycle_; }
 
     Items peers_;
-    std::multimap<FieldKey, Items::iterator> byFields_;
-    std::multimap<std::string, Items::iterator, std::less<>> byLabel_;
-    std::map<std::string, Binding, std::less<>> bound_;
+    // By all three fields, by host and user, by host alone, by label: every search is one hash lookup.
+    Index byFields_, byHostUser_, byHost_, byLabel_;
+    std::unordered_map<std::string, Binding> bound_;
     std::uint64_t cycle_ = 0;
     std::vector<std::string> refused_;
-    std::multiset<std::string, std::less<>> refusedIndex_;
+    std::unordered_multiset<std::string> refusedIndex_;
 };
+
