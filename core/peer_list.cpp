@@ -159,6 +159,7 @@ void PeerList::ClearPeers()
 
 bool PeerList::HeardFrom(std::string_view host, const QHostAddress& address)
 {
+    if (host.empty()) return true;  // a name that could not be read binds nothing
     auto it = bound_.find(std::string(host));
     if (it != bound_.end() && !IsLive(it->second)) {
         bound_.erase(it);

@@ -67,7 +67,7 @@ public:
     //
     // A presence datagram naming host arrived from address: true when host is bound to it (the
     // binding is refreshed) or was free (it is bound now); false when it lives at another address,
-    // or kMaxPeers names are bound.
+    // or kMaxPeers names are bound. The empty name is never bound.
     bool HeardFrom(std::string_view host, const QHostAddress& address);
     bool IsBoundTo(std::string_view host, const QHostAddress& address) const;
     void Release(std::string_view host);

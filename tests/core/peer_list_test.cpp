@@ -125,6 +125,11 @@ TEST(PeerList, NamesStayBoundToTheirAddress)
     peers.Release("PC1");
     EXPECT_TRUE(peers.HeardFrom("PC1", genuine));
 
+    // The empty name (a field that could not be read) is never bound.
+    EXPECT_TRUE(peers.HeardFrom("", genuine));
+    EXPECT_TRUE(peers.HeardFrom("", other));
+    EXPECT_TRUE(peers.AddressesOf("").empty());
+
     // IPv4 and its IPv6-mapped form are one address.
     EXPECT_TRUE(peers.HeardFrom("PC2", QHostAddress("10.0.0.2")));
     EXPECT_TRUE(peers.HeardFrom("PC2", QHostAddress("::ffff:10.0.0.2")));
