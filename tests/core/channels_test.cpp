@@ -281,7 +281,7 @@ TEST(Channels, ManyConcurrentSendersLoseNothing)
                 CMsg m;
                 m.m_strFrom = "sender" + std::to_string(s);
                 m.m_strTo = "bob";
-                m.m_strFromHost = "HOSTA";
+                m.m_strFromHost = "SENDER" + std::to_string(s);  // a computer no lookup knows
                 m.m_strToHost = "HOSTB";
                 m.m_strSubject = std::to_string(i);
                 m.m_time = murex::OleDate(36892.5);
@@ -290,13 +290,20 @@ TEST(Channels, ManyConcurrentSendersLoseNothing)
                     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
                     sockaddr_in local{}, remote{};
                     local.sin_family = remote.sin_family = AF_INET;
-                    local.sin_addr.s_addr = htonl(0x7F000001);
+                    local.sin_addr.s_addr = htonl(0x7F00000A + static_cast<uint32_t>(s));  // a machine each
                     remote.sin_addr.s_addr = htonl(0x7F000002);
                     remote.sin_port = htons(static_cast<uint16_t>(port));
                     ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
                     const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) == 0 &&
                                     ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
                                         static_cast<ssize_t>(bytes.size());
+                    // Like a real sender, one message at a time: the next once the receiver has let this go.
+                    const timeval patience{10, 0};
+                    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+                    ::shutdown(fd, SHUT_WR);
+                    char sink;
+                    while (ok && ::recv(fd, &sink, 1, 0) > 0) {
+                    }
                     ::close(fd);
                     if (ok) break;
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -181,11 +181,11 @@ int main(int argc, char** argv)
                               .hostName = args["host"],
                               .connectTimeoutMs = 2000});
     doc.m_nTry = 0;
+    std::filesystem::create_directories(doc.m_strUserDir);
     if (!doc.OnNewDocument()) {
         Reply("failed");
         return 1;
     }
-    std::filesystem::create_directories(doc.m_strUserDir);
     HeadlessWindows windows;
     HeadlessShell shell;
     MainView view(MainViewServices{.doc = &doc, .windows = &windows, .shell = &shell});
