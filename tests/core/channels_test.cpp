@@ -7,11 +7,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
 
 #include "doc_pair.h"
+#include "unprivileged.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
 
@@ -78,6 +80,48 @@ TEST(Channels, MessageAcceptedAndFiledOnBothSides)
     EXPECT_EQ(boxFile(a.doc->m_strSendFile).size(), 1u);
     EXPECT_TRUE(a.prompt.texts().empty());
     EXPECT_TRUE(b.prompt.texts().empty());
+}
+
+TEST(Channels, AnArrivalIsInTheBoxFileBeforeItsAnswerWhateverViewsExist)
+{
+    DocPair pair;
+    Instance &a = *pair.a, &b = *pair.b;
+    b.doc->RemoveView(&b.view);  // no window at all
+    std::size_t storedWhenAnswered = 0;
+    struct Watch : DocView {
+        std::function<void()> onSent;
+        void OnBoxUpdate(int code) override
+        {
+            if (code == 20 + BOX_SENT) onSent();
+        }
+    } watch;
+    watch.onSent = [&] { storedWhenAnswered = boxFile(b.doc->m_strAcceptFile).size(); };
+    a.doc->AddView(&watch);
+    for (const std::size_t n : {1u, 2u}) {
+        ASSERT_TRUE(DocPair::Send(a, DocPair::Message(a, b, "message " + std::to_string(n))));
+        ASSERT_TRUE(doctest::WaitFor([&] { return a.doc->m_listSent.size() == n; }, kWaitMs));
+    }
+    EXPECT_EQ(storedWhenAnswered, 2u);
+    // The sender's box is written by its document too.
+    EXPECT_EQ(boxFile(a.doc->m_strSendFile).size(), 2u);
+    a.doc->RemoveView(&watch);
+}
+
+TEST(Channels, AnArrivalThatCannotBeStoredIsNotAnswered)
+{
+    DocPair pair;
+    Instance &a = *pair.a, &b = *pair.b;
+    const auto answered = murex::test::RunInReadOnlyFolder(b.doc->m_strUserDir, [&] {
+        if (!DocPair::Send(a, DocPair::Message(a, b, "nowhere to go"))) return true;
+        if (!doctest::WaitFor([&] { return !b.prompt.texts().empty(); }, kWaitMs)) return true;
+        // Time for an answer to arrive, had one been sent.
+        doctest::WaitFor([&] { return !a.doc->m_listSent.empty(); }, 500);
+        const bool told = b.prompt.texts().front().rfind(murex::cp932("メールボックスを保存できませんでした。"), 0) == 0;
+        return !told || !a.doc->m_listSent.empty() || !b.doc->m_listReceived.empty() || !b.view.arrived.empty() ||
+               b.doc->PendingSends() != 0;
+    });
+    ASSERT_TRUE(answered.has_value()) << "could not give up root";
+    EXPECT_FALSE(*answered);
 }
 
 TEST(Channels, BusyAndRefusedRecipientsAnswerWithTheBusyText)
