@@ -214,10 +214,12 @@ int CMurexDoc::LoadBox(CMsgItemList& list, const std::string& path)
 
 void CMurexDoc::LoadBoxes()
 {
-    for (int box = BOX_RECEIVED; box <= BOX_DRAFTS; ++box) {
-        murex::removeLeftoverTemporaries(BoxFilePath(box));
+    // Saves killed before their rename leave temporaries beside the files they were to replace.
+    for (const std::string* path : {&m_strAcceptFile, &m_strSendFile, &m_strTrashFile, &m_strDraftFile,
+                                    &m_strRefuseFile, &m_strButtonFile, &m_strUserFile})
+        murex::removeLeftoverTemporaries(*path);
+    for (int box = BOX_RECEIVED; box <= BOX_DRAFTS; ++box)
         LoadBox(*GetBox(box), BoxFilePath(box));
-    }
 }
 
 bool CMurexDoc::ChangeableBox(int box)

@@ -83,7 +83,6 @@ public:
             done += 3;
             ++in;
             --inLeft;
-            iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         }
         out.resize(static_cast<qsizetype>(done));
         return out;

@@ -230,6 +230,19 @@ TEST(Channels, RecordsOfOneConnectionAreHandledInOrder)
     EXPECT_EQ(b.doc->m_listReceived.back().m_strSubject, "second");
     EXPECT_TRUE(
         doctest::WaitFor([&] { return b.doc->Listener(CHANNEL_MSG)->openConnections() == 0; }, kWaitMs));
+
+    // A connection carries a bounded number of records; the rest are dropped with it.
+    std::string many;
+    const int cap = ChannelLimits{}.maxRecordsPerConnection;
+    for (int i = 0; i < cap + 8; ++i)
+        many += WriteMsgRecord(DocPair::Message(a, b, "many " + std::to_string(i)));
+    b.doc->ClearBox(b.doc->m_listReceived);
+    auto more = rawSend(b, CHANNEL_MSG, many);
+    const ChannelListener& listener = *b.doc->Listener(CHANNEL_MSG);
+    EXPECT_TRUE(doctest::WaitFor(
+        [&] { return listener.acceptedConnections() == 2 && listener.openConnections() == 0; }, kWaitMs));
+    ASSERT_EQ(b.doc->m_listReceived.size(), static_cast<std::size_t>(cap));
+    EXPECT_EQ(b.doc->m_listReceived.back().m_strSubject, "many " + std::to_string(cap - 1));
 }
 
 TEST(Channels, ConnectAttemptsAgainstAClosedPort)
