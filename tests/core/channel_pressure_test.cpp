@@ -70,10 +70,12 @@ void Spin(int ms)
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMeasuresMemory = false;  // the sanitizer's own bookkeeping swamps the figure
+constexpr bool kSanitized = true;
 #else
-constexpr bool kMeasuresMemory = true;
+constexpr bool kSanitized = false;
 #endif
+// The sanitizers' own bookkeeping swamps the memory figure.
+constexpr bool kMeasuresMemory = !kSanitized;
 
 TEST(ChannelPressure, HeldPartialRecordsStayWithinTheBudget)
 {
@@ -209,12 +211,14 @@ TEST(ChannelPressure, ASilentReplyTargetHoldsNothing)
     EXPECT_GT(b.doc->PendingSends(), 0u);  // the silent computer's replies are still on their way
     doctest::WaitFor([] { return false; }, 200);
     std::printf("longest gap between ticks of a 10 ms timer: %lld ms\n", static_cast<long long>(longestGap));
-    EXPECT_LT(longestGap, 150);
+    // Each arrival still writes its box file on this thread (a flush to the disk); the sanitizers slow it all.
+    EXPECT_LT(longestGap, kSanitized ? 500 : 150);
     ::close(fd);
 }
 
 TEST(ChannelPressure, OutOfDescriptorsTheListenerRestsAndGoesOn)
 {
+    if (kSanitized) GTEST_SKIP() << "the sanitizers' checks need free descriptors of their own";
     DocPair pair;
     Instance &a = *pair.a, &b = *pair.b;
     b.doc->RemoveView(&b.view);
