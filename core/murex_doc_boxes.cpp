@@ -249,10 +249,16 @@ bool CMurexDoc::SaveBox(const CMsgItemList& list, const std::string& path)
 {
     std::string error;
     const int box = BoxIndexOf(list);
-    if (box != BOX_NONE && m_boxUnreadable[box])
+    if (box != BOX_NONE && m_boxUnreadable[box]) {
         error = "the file could not be read, so it is left as it is";
-    else if (murex::replaceFileAtomically(path, WriteBoxRecords(list), &error))
-        return true;
+    } else {
+        murex::AtomicFileWriter file;
+        if (file.open(path) &&
+            WriteBoxRecords(list, [&file](std::string_view piece) { return file.write(piece); }) &&
+            file.commit(&error))
+            return true;
+        if (error.empty()) error = file.lastError();
+    }
     // One report at a time: a burst of arrivals while the disk refuses must not pile up boxes.
     if (m_bTellingSaveFailure) return false;
     m_bTellingSaveFailure = true;
