@@ -17,6 +17,7 @@ packages=(
   iproute2 procps                    # network namespaces for tests between hosts
   xvfb xauth                         # running the program on a headless machine
   fonts-dejavu-core                  # a font for the offscreen widget and drawing tests
+  fonts-ipafont-gothic               # Japanese text in the windows and their screenshots
 )
 
 missing=()
