@@ -97,7 +97,9 @@ CMurexListView::CMurexListView(CMurexDoc& doc, RowDrag& drag,
     header()->setStretchLastSection(false);
     connect(header(), &QHeaderView::sectionClicked, this, [this](int column) { m_logic.ColumnClick(column); });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this](const QItemSelection& selected, const QItemSelection&) { OnSelectionChanged(selected); });
+            [this](const QItemSelection& selected, const QItemSelection& deselected) {
+                OnSelectionChanged(selected, deselected);
+            });
     const auto widths = MsgListLogic::ColumnWidths(kDefaultListWidth);
     for (int c = 0; c < 4; ++c)
         setColumnWidth(c, widths[c]);
@@ -159,11 +161,17 @@ std::vector<int> CMurexListView::SelectedRows() const
     return rows;
 }
 
-void CMurexListView::OnSelectionChanged(const QItemSelection& selected)
+void CMurexListView::OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
-    // Only a row that became selected is shown; focus moves and deselections are not.
+    // Only a row that became selected is shown; focus moves and deselections are not. A click on one
+    // of several selected rows leaves it alone selected: that row is shown.
     const QModelIndexList rows = selected.indexes();
-    if (rows.isEmpty()) return;
+    if (rows.isEmpty()) {
+        const std::vector<int> remaining = SelectedRows();
+        if (!deselected.isEmpty() && remaining.size() == 1 && remaining[0] == currentIndex().row())
+            m_logic.OnRowSelected(remaining[0]);
+        return;
+    }
     const QModelIndex current = currentIndex();
     int row = rows.front().row();
     for (const QModelIndex& index : rows)

@@ -52,7 +52,7 @@ protected:
 private:
     void OnChanged(ListChange change, int row);
     void FillItem(QTreeWidgetItem* item, const ListRow& row) const;
-    void OnSelectionChanged(const QItemSelection& selected);
+    void OnSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
     QPixmap DragImage(int startRow, QPoint start, QPoint& hotspot) const;
     int RowAt(QPoint viewportPos) const;
 

@@ -82,6 +82,12 @@ TEST_F(ListWidgetFixture, TheWheelDoesNotScrollAndOnlyANewSelectionShowsARow)
     views.list->selectionModel()->setCurrentIndex(views.list->model()->index(5, 0),
                                                   QItemSelectionModel::NoUpdate);  // focus alone
     EXPECT_EQ(shown.texts, (std::vector<std::string>{"body 59", "body 56"}));
+
+    // A click on one of two selected rows leaves it alone selected and shows it.
+    views.Row(4)->setSelected(true);  // added to the selection: shown
+    views.list->selectionModel()->setCurrentIndex(views.list->model()->index(3, 0),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_EQ(shown.texts, (std::vector<std::string>{"body 59", "body 56", "body 55", "body 56"}));
 }
 
 }  // namespace
