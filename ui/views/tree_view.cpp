@@ -15,10 +15,16 @@ CMurexTreeView::CMurexTreeView(CMurexDoc& doc, RowDrag& drag, QWidget* parent)
     setRootIsDecorated(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setIconSize(QSize(16, 16));
+    m_doc.AddView(this);
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (!item || m_building) return;
         m_logic.OnSelect(murex::qstringToCp932(item->text(0)).value_or(std::string()));
     });
+}
+
+CMurexTreeView::~CMurexTreeView()
+{
+    m_doc.RemoveView(this);
 }
 
 void CMurexTreeView::BuildBoxTree()
