@@ -106,6 +106,13 @@ private:
         case BlockPassResult::Done:
             break;
         }
+        // The source goes once the job ends, so the new file must be known to hold it: a file that would
+        // not decrypt back to the source as it stands now is not written, and the source stays.
+        std::string plain;
+        if (!murex::readWholeFile(job_.m_strSource, plain, kMaxCryptPlainBytes) ||
+            !DecryptsBackTo(util_.m_cipher, file, job_.m_szP, job_.m_szQ, keys, job_.m_szUserE, job_.m_szUserD,
+                            plain))
+            return fail(job_.m_strSource);
         if (!murex::replaceFileAtomically(job_.m_strDest, file, nullptr, 0600)) return fail(job_.m_strDest);
         return job_.m_nMode == JOBMODE_USERFILE ? JOBRES_USERFILE : JOBRES_ENCRYPTED;
     }

@@ -233,6 +233,26 @@ TEST(CipherFile, DecompressionIsBounded)
     std::string wrongCount = *packed;
     wrongCount[11] = static_cast<char>(wrongCount[11] + 1);
     EXPECT_FALSE(DecompressBytes(wrongCount));
+    std::string allOnes = *packed;
+    allOnes.replace(8, 4, "\xFF\xFF\xFF\xFF");
+    EXPECT_FALSE(DecompressBytes(allOnes));
+}
+
+TEST(CipherFile, SourcesThatBeginWithTheMagicComeBack)
+{
+    const std::string compressible(3000, 'z');
+    const std::string sources[] = {
+        "QSCo",                                   // no coder gains
+        "QSCo" + std::string(5000, 'z'),          // the coders gain
+        *CompressBytes(compressible),             // a compressed buffer itself
+        "QSCo\x01\x00\x00\x01\x00\x00\x00\x05",  // a header that claims more than follows
+    };
+    for (const std::string& source : sources) {
+        SCOPED_TRACE(source.size());
+        const auto packed = CompressBytes(source);
+        ASSERT_TRUE(packed);
+        EXPECT_EQ(DecompressBytes(*packed), source);
+    }
 }
 
 TEST(CipherFile, BlockPassProgressAndInverse)
