@@ -58,7 +58,7 @@ struct DecryptRun {
 };
 
 DecryptRun Decrypt(const std::string& folder, std::deque<std::string> passwords,
-                   std::deque<PromptAnswer> answers = {}, std::string jobSecondKey = kNoSecondKey)
+                   std::deque<PromptAnswer> answers = {}, std::string jobSecondKey = NoSecondKeyText())
 {
     auto job = TextJob(folder, JOBDIR_DECRYPT);
     job->m_strSecondKey = jobSecondKey;
