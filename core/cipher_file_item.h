@@ -48,6 +48,9 @@ struct CipherJobCallbacks {
     std::function<void(std::int32_t result, const std::string& failedPath, const std::string& dest)> done;
 };
 
+// The longest the end of the main view waits for a cipher worker.
+inline constexpr int kCipherShutdownWaitMs = 1000;
+
 // Runs one cipher job at a time on a worker thread.
 class CipherJobRunner {
 public:
@@ -59,8 +62,9 @@ public:
     // Asks the running job to stop at its next progress point.
     virtual void Cancel() = 0;
     virtual bool IsRunning() const = 0;
-    // Cancels the job, answers an open prompt as cancelled, waits a bounded time for the worker and
-    // drops every report still on its way.
+    // Cancels the job, answers an open prompt as cancelled, waits up to kCipherShutdownWaitMs for the
+    // worker and drops every report still on its way. A worker that has not ended by then is let go
+    // with its own hold on the job record.
     virtual void Shutdown() = 0;
 };
 

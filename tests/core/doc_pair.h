@@ -1,6 +1,6 @@
 // Two documents in one process, on 127.0.0.1 and 127.0.0.2 with the same ports, that know each
 // other's computer names through a fixed map; their views record what they were told and save box
-// files as the message list does.
+// files as the message list does, and a screenless main view answers their undo requests.
 #pragma once
 
 #include <filesystem>
@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "core/host_resolver.h"
+#include "core/main_view.h"
 #include "core/msg_codes.h"
 #include "core/murex_doc.h"
 #include "core/sound.h"
 #include "core/startup_dialogs.h"
+#include "fake_cipher_jobs.h"
 #include "fixed_user.h"
+#include "no_windows.h"
 #include "platform/profile.h"
 #include "platform/prompt.h"
 #include "test_env.h"
@@ -32,14 +35,14 @@ public:
     void Play(SystemSound sound) override { stops += sound == SystemSound::Stop; }
 };
 
-// Records notifications; saves boxes on the box codes as the message list view does, and answers
-// undo requests as the main view does.
+// Records notifications; saves boxes on the box codes as the message list view does, and has the
+// main view answer undo requests.
 class RecordingView : public DocView {
 public:
-    explicit RecordingView(CMurexDoc*& doc) : doc_(doc) {}
+    RecordingView(CMurexDoc*& doc, std::unique_ptr<MainView>& mainView) : doc_(doc), mainView_(mainView) {}
     std::vector<int> boxCodes, listCodes;
     std::vector<CMsg> arrived, chatLines, retracted;
-    bool cipherJobRunning = false;
+    std::vector<std::pair<std::string, int>> textViews;
 
     void OnBoxUpdate(int code) override
     {
@@ -50,23 +53,16 @@ public:
     void OnMsgArrived(const CMsg& msg, int) override { arrived.push_back(msg); }
     void OnChatLine(const CMsg& msg, int) override { chatLines.push_back(msg); }
     void OnListCommand(const CMsg&, int code) override { listCodes.push_back(code); }
-    void OnMsgRetract(const CMsg& msg, int) override
+    void OnTextView(const std::string& text, int code) override { textViews.emplace_back(text, code); }
+    void OnMsgRetract(const CMsg& msg, int kind) override
     {
         retracted.push_back(msg);
-        CMsg reply = msg;
-        if (cipherJobRunning) {
-            reply.m_nResult = MSGRES_UNDO_LATER;
-        } else if (doc_->RemoveMsg(doc_->m_listReceived, msg)) {
-            reply.m_nResult = MSGRES_UNDO_DONE;
-            doc_->UpdateViews(10 + BOX_RECEIVED);
-        } else {
-            reply.m_nResult = MSGRES_UNDO_NOT_FOUND;
-        }
-        doc_->SendReply(reply);
+        if (mainView_) mainView_->OnMsgRetract(msg, kind);
     }
 
 private:
     CMurexDoc*& doc_;
+    std::unique_ptr<MainView>& mainView_;
 };
 
 struct Instance {
@@ -76,9 +72,15 @@ struct Instance {
     murex::ScriptedPrompt prompt;
     OneUser startup;
     CountingSound sound;
+    murex::test::NoWindows windows;
+    murex::test::NoShell shell;
+    murex::test::FakeCipherRunner cipherRunner;  // running: a cipher job runs
+    murex::test::FakeCipherWindows cipherWindows;
     CMurexDoc* raw = nullptr;
-    RecordingView view{raw};
+    RecordingView view{raw, mainView};
     std::unique_ptr<CMurexDoc> doc;
+    // The main view behind the recording view; it hears nothing else, and ends before the document.
+    std::unique_ptr<MainView> mainView;
 
     Instance(std::string u, std::string h, const char* addr, HostResolver* resolver, int base,
              ChannelLimits limits)
@@ -100,6 +102,19 @@ struct Instance {
         std::filesystem::create_directories(doc->m_strUserDir);
         doc->m_nTry = 0;
         doc->AddView(&view);
+        MainViewServices viewServices{.doc = doc.get(), .windows = &windows, .shell = &shell};
+        viewServices.pause = [](int) {};
+        viewServices.cipher = &cipherRunner;
+        viewServices.cipherWindows = &cipherWindows;
+        mainView = std::make_unique<MainView>(viewServices);
+        doc->RemoveView(mainView.get());
+    }
+
+    // Ends the document as if its instance quit (its main view first).
+    void EndDocument()
+    {
+        mainView.reset();
+        doc.reset();
     }
 };
 
