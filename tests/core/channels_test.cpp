@@ -217,6 +217,32 @@ TEST(Channels, ConnectAttemptsAgainstAClosedPort)
     EXPECT_EQ(a.prompt.texts().size(), 2u);
 }
 
+TEST(Channels, AWholeExchangeAsksAgainUntilNo)
+{
+    DocPair pair;
+    Instance& a = *pair.a;
+    CMsg reply = DocPair::Message(*pair.b, a, "nobody listens");
+    reply.m_strFromHost = "HOSTC";  // resolves; nothing listens there
+    reply.m_nResult = MSGRES_ACCEPTED;
+    a.prompt.queue(PromptAnswer::Yes, PromptAnswer::No);
+    EXPECT_EQ(a.doc->SendReply(reply), 0);
+    const std::string again = murex::cp932("相手が見つからないか、ﾈｯﾄﾜｰｸが混んでいます。もう一回挑戦しますか？");
+    EXPECT_EQ(a.prompt.texts(), (std::vector<std::string>{again, again}));
+}
+
+TEST(Channels, AnArrivalIsStoredUnopenedAndIncoming)
+{
+    DocPair pair;
+    Instance &a = *pair.a, &b = *pair.b;
+    CMsg msg = DocPair::Message(a, b, "claims to be opened");
+    msg.m_nState = MSGSTATE_OPENED;
+    msg.m_nIncoming = 0;
+    ASSERT_TRUE(DocPair::Send(a, msg));
+    ASSERT_TRUE(doctest::WaitFor([&] { return b.doc->m_listReceived.size() == 1; }, kWaitMs));
+    for (const CMsgItem& got : {b.doc->m_listReceived.front(), boxFile(b.doc->m_strAcceptFile).front()})
+        EXPECT_EQ(std::tie(got.m_nState, got.m_nIncoming), std::make_tuple(MSGSTATE_UNOPENED, 1));
+}
+
 TEST(Channels, BadPeersAreDroppedAndTheDocumentGoesOn)
 {
     ChannelLimits limits;
