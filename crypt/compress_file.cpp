@@ -10,6 +10,8 @@ namespace {
 
 using Coder = long (QCompress::*)(uint8_t*, const uint8_t*, long);
 
+constexpr char kBufferMagic[] = "QSCo";  // the first four bytes of every compressed buffer
+
 const uint8_t* bytesOf(std::string_view data)
 {
     return reinterpret_cast<const uint8_t*>(data.data());
@@ -41,7 +43,7 @@ std::string storedLayer(QCompress& codec, std::string_view data)
 {
     constexpr std::size_t kMaxRun = 255;
     const std::size_t total = QCompress::HeaderSize + data.size() + (data.size() + kMaxRun - 1) / kMaxRun;
-    std::string out = "QSCo";
+    std::string out = kBufferMagic;
     out.reserve(total);
     appendBigEndian(out, static_cast<std::uint16_t>(codec.GetDllVersion()), 2);
     appendBigEndian(out, QCompress::KindRunLength, 2);
