@@ -22,6 +22,7 @@
 #include "core/recipient.h"
 #include "platform/ole_date.h"
 
+class ArrivalDisplay;
 class CBroadcastSocket;
 class ChatWindow;
 class CMurexDoc;
@@ -116,6 +117,8 @@ public:
     int CloseBuildingWindow(const CMsg& msg);
     int CloseSnowWindows();
     int CloseDiamondDustWindows();
+    // A snowflake or crystal whose fall has ended leaves its list (kind 5 or 6); 1 when found.
+    int CloseFallenWindow(int kind, const ArrivalDisplay* window);
     int CloseMessageWindow(const murex::OleDate& opened, int id);
     void UpdateMessageWindows(const CMsg& msg);
     int CloseChatWindow(const CMsg& pair);
@@ -181,6 +184,7 @@ private:
     std::map<int, std::unique_ptr<QTimer>> m_timers;
     std::unique_ptr<CBroadcastSocket> m_pBroadcast;
     std::unique_ptr<PresenceHandler> m_presence;
+    QTimer m_peerListRefresh;  // rebuilds the peer-list dialog after the datagrams at hand
 
     // The cipher job in progress: recorded from its start until its end is handled.
     bool m_bCipherJob = false;

@@ -1,6 +1,6 @@
 // Two documents in one process, on 127.0.0.1 and 127.0.0.2 with the same ports, that know each
-// other's computer names through a fixed map; their views record what they were told and save box
-// files as the message list does, and a screenless main view answers their undo requests.
+// other's computer names through a fixed map; their views record what they were told, and a
+// screenless main view answers their undo requests.
 #pragma once
 
 #include <filesystem>
@@ -35,21 +35,16 @@ public:
     void Play(SystemSound sound) override { stops += sound == SystemSound::Stop; }
 };
 
-// Records notifications; saves boxes on the box codes as the message list view does, and has the
-// main view answer undo requests.
+// Records notifications, and has the main view answer undo requests. It saves nothing: the document
+// writes its box files itself.
 class RecordingView : public DocView {
 public:
-    RecordingView(CMurexDoc*& doc, std::unique_ptr<MainView>& mainView) : doc_(doc), mainView_(mainView) {}
+    explicit RecordingView(std::unique_ptr<MainView>& mainView) : mainView_(mainView) {}
     std::vector<int> boxCodes, listCodes;
     std::vector<CMsg> arrived, chatLines, retracted;
     std::vector<std::pair<std::string, int>> textViews;
 
-    void OnBoxUpdate(int code) override
-    {
-        boxCodes.push_back(code);
-        const int box = code % 10;
-        if (code >= 10 && code <= 33 && box <= 3) doc_->SaveBox(*doc_->GetBox(box), doc_->BoxFilePath(box));
-    }
+    void OnBoxUpdate(int code) override { boxCodes.push_back(code); }
     void OnMsgArrived(const CMsg& msg, int) override { arrived.push_back(msg); }
     void OnChatLine(const CMsg& msg, int) override { chatLines.push_back(msg); }
     void OnListCommand(const CMsg&, int code) override { listCodes.push_back(code); }
@@ -61,7 +56,6 @@ public:
     }
 
 private:
-    CMurexDoc*& doc_;
     std::unique_ptr<MainView>& mainView_;
 };
 
@@ -76,8 +70,7 @@ struct Instance {
     murex::test::NoShell shell;
     murex::test::FakeCipherRunner cipherRunner;  // running: a cipher job runs
     murex::test::FakeCipherWindows cipherWindows;
-    CMurexDoc* raw = nullptr;
-    RecordingView view{raw, mainView};
+    RecordingView view{mainView};
     std::unique_ptr<CMurexDoc> doc;
     // The main view behind the recording view; it hears nothing else, and ends before the document.
     std::unique_ptr<MainView> mainView;
@@ -98,7 +91,8 @@ struct Instance {
                              .connectTimeoutMs = 2000,
                              .channelLimits = limits};
         doc = std::make_unique<CMurexDoc>(services);
-        raw = doc.get();
+        // Every instance starts with empty boxes, also the second of a name in one test.
+        std::filesystem::remove_all(doc->m_strUserDir);
         std::filesystem::create_directories(doc->m_strUserDir);
         doc->m_nTry = 0;
         doc->AddView(&view);
@@ -118,22 +112,24 @@ struct Instance {
     }
 };
 
-// Picks a free port range and starts both documents on it.
+// Picks a free port range and starts both documents on it. Both use the fixed map below, or the
+// resolver given.
 struct DocPair {
     MapHostResolver resolver;
     std::unique_ptr<Instance> a, b;
     int base = 0;
 
-    explicit DocPair(ChannelLimits limits = {})
+    explicit DocPair(ChannelLimits limits = {}, HostResolver* shared = nullptr)
     {
+        HostResolver* names = shared ? shared : &resolver;
         resolver.Add("HOSTA", QHostAddress("127.0.0.1"));
         resolver.Add("HOSTB", QHostAddress("127.0.0.2"));
         resolver.Add("HOSTC", QHostAddress("127.0.0.3"));
         std::mt19937 random(std::random_device{}());
         for (int attempt = 0; attempt < 50; ++attempt) {
             base = 20000 + static_cast<int>(random() % 4000) * 10;
-            a = std::make_unique<Instance>("alice", "HOSTA", "127.0.0.1", &resolver, base, limits);
-            b = std::make_unique<Instance>("bob", "HOSTB", "127.0.0.2", &resolver, base, limits);
+            a = std::make_unique<Instance>("alice", "HOSTA", "127.0.0.1", names, base, limits);
+            b = std::make_unique<Instance>("bob", "HOSTB", "127.0.0.2", names, base, limits);
             if (a->doc->OnNewDocument() && b->doc->OnNewDocument()) return;
         }
         throw std::runtime_error("no free ports");

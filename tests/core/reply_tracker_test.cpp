@@ -28,11 +28,12 @@ CMsg ReplyTo(const CMsg& sent, std::int32_t result)
 
 TEST(ReplyTracker, RemembersTheLastThousandMessagesSent)
 {
+    const QHostAddress peer("127.0.0.2");
     ReplyTracker tracker;
     for (int n = 1; n <= 1001; ++n)
-        tracker.MessageSent(Sent(n));
-    EXPECT_FALSE(tracker.Accept(ReplyTo(Sent(1), MSGRES_ACCEPTED)));  // the oldest was let go
-    EXPECT_TRUE(tracker.Accept(ReplyTo(Sent(2), MSGRES_ACCEPTED)));
-    EXPECT_TRUE(tracker.Accept(ReplyTo(Sent(1001), MSGRES_BUSY)));
-    EXPECT_FALSE(tracker.Accept(ReplyTo(Sent(1001), MSGRES_BUSY)));  // each answer once
+        tracker.MessageSent(Sent(n), peer);
+    EXPECT_FALSE(tracker.Accept(ReplyTo(Sent(1), MSGRES_ACCEPTED), peer));  // the oldest was let go
+    EXPECT_TRUE(tracker.Accept(ReplyTo(Sent(2), MSGRES_ACCEPTED), peer));
+    EXPECT_TRUE(tracker.Accept(ReplyTo(Sent(1001), MSGRES_BUSY), peer));
+    EXPECT_FALSE(tracker.Accept(ReplyTo(Sent(1001), MSGRES_BUSY), peer));  // each answer once
 }
