@@ -1,8 +1,11 @@
 #include "ui/frame/program_window_factory.h"
 
+#include "core/murex_doc.h"
 #include "platform/cp932.h"
 #include "platform/prompt.h"
 #include "ui/cipher/cipher_job_runner.h"
+#include "ui/dialogs/dlg_tips.h"
+#include "ui/settings/sys_pro_sheet.h"
 
 // Stand-in until the compose dialog is built: opening it says so; it never holds recipients, so
 // nothing is ever sent from it.
@@ -72,16 +75,17 @@ PeerListDialog& ProgramWindowFactory::PeerList()
 
 void ProgramWindowFactory::CreatePhraseBar() {}
 
-// The start-up tips are offered on every first paint: until they exist, nothing is shown and
-// nothing is written.
-TipsOutcome ProgramWindowFactory::RunTips(bool)
+TipsOutcome ProgramWindowFactory::RunTips(bool dontShowAgain)
 {
-    return {};
+    if (!m_doc) return {};
+    CDlgTips tips(m_doc->Profile(), dontShowAgain, m_parent);
+    const bool accepted = tips.exec() == QDialog::Accepted;
+    return {accepted, tips.DontShow()};
 }
 
 void ProgramWindowFactory::RunSystemSettings()
 {
-    TellNotAvailable("ｼｽﾃﾑ設定");
+    if (m_doc) ::RunSystemSettings(*m_doc, m_shell, &Compose(), {.prompt = &m_prompt});
 }
 
 void ProgramWindowFactory::EditPhraseButtons()

@@ -1,7 +1,7 @@
 // The windows the main view opens, as the program makes them, and the windows its cipher queue
 // reaches. Families whose windows are not built yet (compose, peer list, chat, message window,
-// phrase bar, tips, settings, arrival displays) are inert stand-ins: they make no window, and a
-// command that would open one tells the user plainly that it is not available yet.
+// phrase bar, arrival displays) are inert stand-ins: they make no window, and a command that would
+// open one tells the user plainly that it is not available yet.
 #pragma once
 
 #include <functional>
@@ -9,6 +9,8 @@
 #include "core/cipher_file_item.h"
 #include "core/window_factory.h"
 
+class CMurexDoc;
+class MainViewShell;
 class QWidget;
 namespace murex {
 class PromptService;
@@ -21,6 +23,14 @@ public:
     ~ProgramWindowFactory() override;
 
     void SetParentWindow(QWidget* parent) { m_parent = parent; }
+    // The document and the main window's shell the tips and the settings sheet work on (null: those
+    // commands do nothing).
+    void SetDocument(CMurexDoc* doc, MainViewShell* shell)
+    {
+        m_doc = doc;
+        m_shell = shell;
+    }
+    murex::PromptService& Prompt() const { return m_prompt; }
 
     // WindowFactory.
     std::unique_ptr<ArrivalDisplay> CreateArrival(const ArrivalRequest& request) override;
@@ -47,6 +57,8 @@ private:
 
     murex::PromptService& m_prompt;
     QWidget* m_parent = nullptr;
+    CMurexDoc* m_doc = nullptr;
+    MainViewShell* m_shell = nullptr;
     std::unique_ptr<PendingCompose> m_compose;
     std::unique_ptr<PendingPeerList> m_peers;
 };
