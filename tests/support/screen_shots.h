@@ -16,6 +16,8 @@
 #include <QStandardPaths>
 #include <QWidget>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "test_env.h"
@@ -59,9 +61,18 @@ inline bool IsScreenChild(const char* mark)
     return qEnvironmentVariableIsSet(mark);
 }
 
-// In the child: the platform and the Japanese font. Call before taking pictures.
+// In the child: the platform and the Japanese font, and the pictures the build drew where the program
+// looks first (when the test knows where they are). Call before taking pictures.
 inline void ExpectScreenChildReady()
 {
+#ifdef MUREX_TEST_RES_DIR
+    const char* home = std::getenv("MUREX21_HOME");
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(MUREX_TEST_RES_DIR, ec))
+        if (home && entry.path().extension() == ".png")
+            std::filesystem::copy_file(entry.path(), std::filesystem::path(home) / entry.path().filename(),
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+#endif
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     ASSERT_TRUE(QDir().mkpath(ShotDir()));
     EXPECT_TRUE(QFontDatabase::families().contains("IPAGothic") || QFontDatabase::families().contains("IPAPGothic"))

@@ -15,6 +15,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/murex_doc.h"
 #include "platform/cp932.h"
 #include "platform/ole_date.h"
@@ -106,7 +108,9 @@ CDlgSearch::CDlgSearch(CMurexDoc& doc, QWidget* parent) : QDialog(parent), m_doc
     m_list->setIconSize(QSize(16, 16));
     m_list->setHeaderLabels({QString::fromUtf8("差出人"), QString::fromUtf8("受信者"), QString::fromUtf8("件名"),
                              QString::fromUtf8("時刻"), QString::fromUtf8("開封")});
-    const int widths[] = {80, 60, 210, 120, 60};
+    // The time column takes a whole time text in the font in use.
+    const int timeWidth = m_list->fontMetrics().horizontalAdvance("2000/00/00 00:00:00") + 16;
+    const int widths[] = {80, 60, 210, std::max(120, timeWidth), 60};
     for (int c = 0; c < 5; ++c)
         m_list->setColumnWidth(c, widths[c]);
     m_list->setMinimumSize(560, 260);
@@ -130,7 +134,7 @@ CDlgSearch::CDlgSearch(CMurexDoc& doc, QWidget* parent) : QDialog(parent), m_doc
     connect(m_show, &QPushButton::clicked, this, &CDlgSearch::OnButtonShow);
     connect(m_delete, &QPushButton::clicked, this, &CDlgSearch::OnButtonDelete);
     connect(m_end, &QPushButton::clicked, this, &QWidget::hide);
-    connect(m_find, &QLineEdit::textEdited, this, &CDlgSearch::OnFindEdited);
+    connect(m_find, &QLineEdit::textChanged, this, &CDlgSearch::OnFindEdited);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CDlgSearch::OnSelectionChanged);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &CDlgSearch::OnButtonShow);
 }

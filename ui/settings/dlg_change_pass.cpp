@@ -59,15 +59,16 @@ CDlgChangePass::CDlgChangePass(CMurexDoc& doc, murex::PromptService& prompt, QWi
     layout->addWidget(hintGroup);
 
     auto* passGroup = new QGroupBox(QString::fromUtf8("ﾊﾟｽﾜｰﾄﾞ"), this);
-    auto* passLayout = new QGridLayout(passGroup);
+    auto* passLayout = new QVBoxLayout(passGroup);
     passLayout->addWidget(Wrapped("上記「連想ｷｰ」から思い出すことのできる、ﾕｰｻﾞｰﾊﾟｽﾜｰﾄﾞを設定して下さい。"
                                   "このﾊﾟｽﾜｰﾄﾞは登録ﾌｧｲﾙの暗号化にも利用します。（8文字以上で設定）",
-                                  passGroup),
-                          0, 0, 1, 2);
-    passLayout->addWidget(new QLabel(QString::fromUtf8("起動用ﾊﾟｽﾜｰﾄﾞ"), passGroup), 1, 0);
-    passLayout->addWidget(AddPair(kPasswordChars)->Widget(), 1, 1);
-    passLayout->addWidget(new QLabel(QString::fromUtf8("ﾊﾟｽﾜｰﾄﾞ再入力"), passGroup), 2, 0);
-    passLayout->addWidget(AddPair(kPasswordChars)->Widget(), 2, 1);
+                                  passGroup));
+    auto* pairs = new QGridLayout;
+    pairs->addWidget(new QLabel(QString::fromUtf8("起動用ﾊﾟｽﾜｰﾄﾞ"), passGroup), 0, 0);
+    pairs->addWidget(AddPair(kPasswordChars)->Widget(), 0, 1);
+    pairs->addWidget(new QLabel(QString::fromUtf8("ﾊﾟｽﾜｰﾄﾞ再入力"), passGroup), 1, 0);
+    pairs->addWidget(AddPair(kPasswordChars)->Widget(), 1, 1);
+    passLayout->addLayout(pairs);
     layout->addWidget(passGroup);
 
     layout->addWidget(MakeHideBox(QString::fromUtf8("文字列を隠す（全角ﾊﾟｽﾜｰﾄﾞは使えません）")));
