@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -67,6 +68,15 @@ const std::string& SearchedText(const CMsgItem& item, int field)
     default:
         return item.m_strBody;
     }
+}
+
+std::function<void()> MakeSearchDialogSlot(CMurexDoc& doc, QWidget* parent)
+{
+    auto dialog = std::make_shared<QPointer<CDlgSearch>>();
+    return [&doc, parent, dialog] {
+        if (!*dialog) *dialog = new CDlgSearch(doc, parent);
+        (*dialog)->ShowDialog();
+    };
 }
 
 CDlgSearch::CDlgSearch(CMurexDoc& doc, QWidget* parent) : QDialog(parent), m_doc(doc)

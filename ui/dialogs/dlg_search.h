@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ inline constexpr int SEARCH_FIELD_BODY = 3;       // "本文"
 
 // The text of item that field choice searches (the first two are crossed, as the list's headers are).
 const std::string& SearchedText(const CMsgItem& item, int field);
+
+// The message list's owner slot for the document's find command: the first call makes the dialog
+// (a child of parent, so it goes with it), every call shows it with the state it had.
+std::function<void()> MakeSearchDialogSlot(CMurexDoc& doc, QWidget* parent);
 
 class CDlgSearch : public QDialog {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The windows the main view opens, as the program makes them, and the windows its cipher queue
 // reaches. Families whose windows are not built yet (compose, peer list, chat, message window,
-// phrase bar, arrival displays) are inert stand-ins: they make no window, and a command that would
-// open one tells the user plainly that it is not available yet.
+// phrase bar) are inert stand-ins: they make no window, and a command that would open one tells the
+// user plainly that it is not available yet.
 #pragma once
 
 #include <functional>
@@ -9,9 +9,13 @@
 #include "core/cipher_file_item.h"
 #include "core/window_factory.h"
 
+class ArrivalFactory;
 class CMurexDoc;
+class MainView;
 class MainViewShell;
+class QObject;
 class QWidget;
+class SoundService;
 namespace murex {
 class PromptService;
 }
@@ -19,7 +23,8 @@ class PromptService;
 class ProgramWindowFactory : public WindowFactory, public CipherWindows {
 public:
     // parent: the window the progress dialog belongs to (may be set later).
-    explicit ProgramWindowFactory(murex::PromptService& prompt);
+    // sound plays the arrival displays' wave files (null: silent).
+    explicit ProgramWindowFactory(murex::PromptService& prompt, SoundService* sound = nullptr);
     ~ProgramWindowFactory() override;
 
     void SetParentWindow(QWidget* parent) { m_parent = parent; }
@@ -31,6 +36,9 @@ public:
         m_shell = shell;
     }
     murex::PromptService& Prompt() const { return m_prompt; }
+    // The main view that the arrival displays' close requests go to, once it exists; widget is
+    // its widget, after which the requests are dropped.
+    void SetMainView(MainView* view, QObject* widget);
 
     // WindowFactory.
     std::unique_ptr<ArrivalDisplay> CreateArrival(const ArrivalRequest& request) override;
@@ -61,4 +69,5 @@ private:
     MainViewShell* m_shell = nullptr;
     std::unique_ptr<PendingCompose> m_compose;
     std::unique_ptr<PendingPeerList> m_peers;
+    std::unique_ptr<ArrivalFactory> m_arrivals;
 };

@@ -188,3 +188,22 @@ TEST_F(SearchTest, EndAndEscapeHideAndKeepTheRows)
 }
 
 }  // namespace
+
+// The list view's slot makes one dialog, as a window of its own, and shows the same one again.
+TEST(SearchSlot, MakesTheDialogOnceAndShowsItAgain)
+{
+    DocRig rig;
+    QWidget list;
+    const auto show = MakeSearchDialogSlot(*rig.doc, &list);
+    show();
+    const auto made = list.findChildren<CDlgSearch*>();
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_TRUE(made[0]->isVisible());
+    EXPECT_TRUE(made[0]->isWindow());
+    made[0]->FindEdit()->setText("kept");
+    made[0]->hide();
+    show();
+    EXPECT_EQ(list.findChildren<CDlgSearch*>().size(), 1);
+    EXPECT_TRUE(made[0]->isVisible());
+    EXPECT_EQ(made[0]->FindEdit()->text(), "kept");
+}
