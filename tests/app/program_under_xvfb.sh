@@ -109,8 +109,13 @@ shot wizard_end.png
 keys Tab Tab space                            # past the home-page button and Back: finish
 wait_for 60 frame_of "$app_pid"
 frame=$(frame_of "$app_pid")
+wait_for 20 window_of "$app_pid" '^ﾒｯｾｰｼﾞ$'     # the usage tips, once per start
 sleep 1
 shot first_start.png
+focus "$(window_of "$app_pid" '^ﾒｯｾｰｼﾞ$')"
+keys space Return                             # "次回からこのﾒｯｾｰｼﾞを表示しない", then "閉じる"
+sleep 0.5
+grep -qi '^point=0' "$XDG_CONFIG_HOME/quillon/Murex21.ini" || { echo "the tips did not store their box"; exit 1; }
 [ -d "$MUREX21_HOME/taro" ] || { echo "the user folder was not made"; exit 1; }
 grep -qi '^port=4100' "$XDG_CONFIG_HOME/quillon/Murex21.ini" || { echo "the wizard did not write the port"; exit 1; }
 

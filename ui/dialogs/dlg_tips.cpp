@@ -65,6 +65,7 @@ CDlgTips::CDlgTips(murex::Profile& profile, bool dontShow, QWidget* parent)
                    Qt::AlignTop);
     m_tipEdit = new QPlainTextEdit(this);
     m_tipEdit->setReadOnly(true);
+    m_tipEdit->setFocusPolicy(Qt::NoFocus);  // Return always reaches "閉じる"
     m_tipEdit->setMinimumSize(330, 60);
     top->addWidget(m_tipEdit, 1);
     layout->addLayout(top);
