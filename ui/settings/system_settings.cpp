@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "crypt/crypt_settings.h"
 #include "platform/profile.h"
 
 namespace {
@@ -52,7 +53,7 @@ SystemSettings LoadSystemSettings(const CMurexDoc& doc)
     v.tries = p.readInt(kSettings, "try", 1);
     v.wait = p.readInt(kSettings, "wait", 60);
     v.back = doc.m_crBack;
-    v.cpu = p.readInt(kSettings, "cpu", 1);
+    v.cpu = CryptCpuSetting(p);
     v.group = p.readString(kSettings, "group", {});
     v.port = p.readInt(kSettings, "port", 4100);
     v.secondKey = p.readInt(kSettings, doc.UserValueName("second_key"), 12);

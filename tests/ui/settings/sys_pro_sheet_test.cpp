@@ -244,6 +244,9 @@ TEST_F(SheetTest, PagesShowTheStoredValues)
     EXPECT_EQ(sheet->NetworkPage()->m_groupEdit->text(), QString::fromUtf8("総務"));
     EXPECT_FALSE(sheet->NetworkPage()->m_hostEdit->text().isEmpty());
     EXPECT_EQ(sheet->Tabs()->count(), 5);
+
+    rig.profile.writeInt("Settings", "cpu", 7);  // none of the three: normal
+    EXPECT_EQ(MakeSheet()->LevelPage()->m_share->checkedId(), 1);
 }
 
 }  // namespace
