@@ -67,6 +67,9 @@ public:
     void accept() override;  // Enter: show
     void reject() override;  // Escape, the close box: hide
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;  // Enter: show
+
 private:
     // False when the text cannot be held in CP932 (the user is told).
     bool ReadControls();

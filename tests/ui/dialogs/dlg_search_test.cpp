@@ -144,6 +144,9 @@ TEST_F(SearchTest, ShowOpensTheFoundMessagesAndSkipsOnesThatLeft)
     EXPECT_EQ(views.shown, std::vector<std::string>{"third"});
     EXPECT_EQ(dialog->List()->topLevelItemCount(), 1);
     EXPECT_TRUE(dialog->List()->selectedItems().isEmpty());
+    SelectAll();
+    QTest::keyClick(dialog->List(), Qt::Key_Return);  // Enter shows as well
+    EXPECT_EQ(views.shown.size(), 2u);
 }
 
 TEST_F(SearchTest, DeletingThreeRowsMovesThemToTheTrashAndRefillsTheList)
