@@ -18,6 +18,7 @@
 #include "ui/frame/program_command_dialogs.h"
 #include "ui/frame/program_window_factory.h"
 #include "ui/startup/qt_startup_dialogs.h"
+#include "ui/views/view_printer.h"
 
 CMurexApp::CMurexApp(std::string profilePath, std::string instanceName)
     : m_profile(std::move(profilePath)), m_instance(instanceName), m_tool(&m_prompt)
@@ -117,7 +118,7 @@ void CMurexApp::ExitInstance()
 
 std::optional<CommandState> CMurexApp::OnUpdateCommand(int command) const
 {
-    if (command == ID_APP_ABOUT || command == ID_FILE_SAVE) return CommandState{};
+    if (command == ID_APP_ABOUT || command == ID_FILE_SAVE || command == ID_FILE_PRINT_SETUP) return CommandState{};
     return std::nullopt;
 }
 
@@ -129,6 +130,9 @@ bool CMurexApp::OnCommand(int command)
         return true;
     case ID_FILE_SAVE:
         SaveEmptyDocument();
+        return true;
+    case ID_FILE_PRINT_SETUP:
+        RunPageSetup(m_frame.get());
         return true;
     default:
         return false;

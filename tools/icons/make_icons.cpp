@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "view_pictures.h"
+
 namespace {
 
 using Draw = std::function<void(QPainter&)>;
@@ -368,5 +370,6 @@ int main(int argc, char** argv)
     ok &= Save(Picture(32, 32, TrayBlink), dir, "icon211.png");
     ok &= Save(ToolbarStrip(), dir, "bitmap208.png");
     ok &= Save(Picture(360, 64, Banner), dir, "bitmap197.png");
+    ok &= SaveViewPictures(dir);
     return ok ? 0 : 1;
 }

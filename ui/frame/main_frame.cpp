@@ -25,7 +25,12 @@
 #include "ui/frame/doc_command_target.h"
 #include "ui/frame/frame_commands.h"
 #include "ui/frame/frame_splitter.h"
+#include "ui/frame/program_window_factory.h"
+#include "ui/views/list_view.h"
 #include "ui/views/murex_view.h"
+#include "ui/views/row_drag.h"
+#include "ui/views/text_view.h"
+#include "ui/views/tree_view.h"
 
 namespace {
 
@@ -33,6 +38,8 @@ constexpr char kSettings[] = "Settings";
 constexpr char kHelpFile[] = "murex21.html";
 constexpr char kIconFile[] = "icon128.png";
 constexpr int kUpdateMs = 500;
+// The text view's results come back through the document, not by id: any fixed id will do.
+constexpr WindowId kTextViewId = 1;
 
 QString Text(const char* utf8)
 {
@@ -42,20 +49,6 @@ QString Text(const char* utf8)
 int ReadAtLeast(const murex::Profile& profile, const char* name, int def, int min)
 {
     return std::max(profile.readInt(kSettings, name, def), min);
-}
-
-// The tree, list and text views come with their own windows; until then the rows hold plain panes.
-QWidget* MakePlaceholderPane(const char* name)
-{
-    auto* pane = new QFrame;
-    pane->setObjectName(QString::fromLatin1(name));
-    pane->setFrameShape(QFrame::StyledPanel);
-    pane->setAutoFillBackground(true);
-    QPalette palette = pane->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    pane->setPalette(palette);
-    pane->setFocusPolicy(Qt::ClickFocus);
-    return pane;
 }
 
 }  // namespace
@@ -98,6 +91,12 @@ CMainFrame::CMainFrame(const FrameServices& services)
 CMainFrame::~CMainFrame()
 {
     m_doc.m_tool.SetWindowDirectory(nullptr);
+    for (int i = 1; i < static_cast<int>(m_viewPanes.size()); ++i)
+        m_doc.RemoveView(dynamic_cast<DocView*>(m_viewPanes[i]));
+    // The views go while the row drag they share still exists.
+    m_viewPanes = {};
+    m_view = nullptr;
+    delete m_wndOuterSplitter;
 }
 
 void CMainFrame::OnCreateClient(MainViewServices viewServices)
@@ -112,11 +111,29 @@ void CMainFrame::OnCreateClient(MainViewServices viewServices)
     m_viewPanes[0] = m_view;
     m_wndInnerSplitter = new FrameSplitter(Qt::Horizontal);
     m_wndInnerSplitter->setObjectName("innerSplitter");
-    m_viewPanes[1] = MakePlaceholderPane("treeView");
-    m_viewPanes[2] = MakePlaceholderPane("listView");
-    m_viewPanes[3] = MakePlaceholderPane("textView");
+    // The compose dialog's commands that it does not carry out itself take the frame's route.
+    if (auto* windows = dynamic_cast<ProgramWindowFactory*>(viewServices.windows))
+        windows->SetCommandRoute([this](int command) { return m_router->Execute(command); });
+    m_rowDrag = std::make_unique<RowDrag>();
+    auto* tree = new CMurexTreeView(m_doc, *m_rowDrag);
+    auto* list = new CMurexListView(m_doc, *m_rowDrag, [this](int pane, const std::string& text) {
+        SetPaneText(pane, murex::cp932ToDisplay(text));
+    });
+    auto* text = new CMurexTextView(m_doc, kTextViewId);
+    tree->setObjectName("treeView");
+    list->setObjectName("listView");
+    text->setObjectName("textView");
+    m_viewPanes[1] = tree;
+    m_viewPanes[2] = list;
+    m_viewPanes[3] = text;
+    // The document tells its views in this order: main view, tree, list, text.
+    m_doc.AddView(tree);
+    m_doc.AddView(list);
+    m_doc.AddView(text);
+    // Rows and columns keep their stored sizes down to the bounds below, whatever the views would like.
     for (QWidget* pane : m_viewPanes)
-        pane->setMinimumSize(0, 0);
+        pane->setMinimumSize(1, 1);
+    m_wndInnerSplitter->setMinimumSize(1, 1);
     m_wndInnerSplitter->addWidget(m_viewPanes[1]);
     m_wndInnerSplitter->addWidget(m_viewPanes[2]);
     m_wndOuterSplitter->addWidget(m_view);
@@ -128,6 +145,8 @@ void CMainFrame::OnCreateClient(MainViewServices viewServices)
                          ReadAtLeast(p, "3_row0", 100, 50)});
     static_cast<FrameSplitter*>(m_wndInnerSplitter)
         ->SetIdealSizes({ReadAtLeast(p, "2_col0", 100, 100), ReadAtLeast(p, "2_col1", 100, 100)});
+    list->OnInitialUpdate();
+    tree->OnInitialUpdate();
 }
 
 QAction* CMainFrame::MakeAction(int command, const char* menuText)

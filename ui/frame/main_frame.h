@@ -23,6 +23,7 @@ class QLabel;
 class QMenu;
 class QSplitter;
 class QToolBar;
+class RowDrag;
 
 struct FrameServices {
     murex::Profile* profile = nullptr;
@@ -59,6 +60,8 @@ public:
     void UpdateCommandStates();
 
     CMurexView& MainView() const { return *m_view; }
+    // The views of the lower rows: box tree, message list, text view.
+    QWidget* ViewPane(int index) const { return m_viewPanes.at(index); }
     QSplitter& OuterSplitter() const { return *m_wndOuterSplitter; }
     QSplitter& InnerSplitter() const { return *m_wndInnerSplitter; }
     QToolBar& ToolBar() const { return *m_wndToolBar; }
@@ -105,6 +108,7 @@ private:
     QToolBar* m_wndToolBar = nullptr;
     std::array<QLabel*, 4> m_panes{};
     CMurexView* m_view = nullptr;
+    std::unique_ptr<RowDrag> m_rowDrag;  // a row dragged from the list onto the tree
     std::array<QWidget*, 4> m_viewPanes{};  // view, tree, list, text
     int m_activePane = 0;
     std::map<int, QAction*> m_actions;

@@ -1,11 +1,14 @@
 #include "ui/frame/program_window_factory.h"
 
+#include "core/crypt_request.h"
 #include "platform/cp932.h"
 #include "platform/prompt.h"
 #include "ui/cipher/cipher_job_runner.h"
+#include "ui/compose/dlg_compose.h"
+#include "ui/compose/dlg_phrase_bar.h"
 
-// Stand-in until the compose dialog is built: opening it says so; it never holds recipients, so
-// nothing is ever sent from it.
+// Stand-in while no main view exists to own the compose dialog: opening it says so; it never holds
+// recipients, so nothing is ever sent from it.
 struct ProgramWindowFactory::PendingCompose : ComposeDialog {
     explicit PendingCompose(const ProgramWindowFactory& owner) : owner_(owner) {}
     void ShowWindow() override { owner_.TellNotAvailable("ﾒｯｾｰｼﾞ作成"); }
@@ -34,7 +37,41 @@ ProgramWindowFactory::ProgramWindowFactory(murex::PromptService& prompt)
 {
 }
 
-ProgramWindowFactory::~ProgramWindowFactory() = default;
+ProgramWindowFactory::~ProgramWindowFactory()
+{
+    DetachMainView();
+}
+
+void ProgramWindowFactory::SetFileChoosers(std::function<std::string()> open, std::function<std::string()> save)
+{
+    m_chooseOpen = std::move(open);
+    m_chooseSave = std::move(save);
+}
+
+void ProgramWindowFactory::AttachMainView(QWidget* view, CMurexDoc& doc)
+{
+    DetachMainView();
+    m_view = view;
+    m_doc = &doc;
+}
+
+void ProgramWindowFactory::DetachMainView()
+{
+    delete m_composeDlg.data();  // stores its place while the document still exists
+    delete m_phraseBar.data();
+    m_view = nullptr;
+    m_doc = nullptr;
+}
+
+QWidget* ProgramWindowFactory::PhraseBar() const
+{
+    return m_phraseBar.data();
+}
+
+CDlgCompose* ProgramWindowFactory::ComposeWindow() const
+{
+    return m_composeDlg.data();
+}
 
 void ProgramWindowFactory::TellNotAvailable(const char* window) const
 {
@@ -60,9 +97,18 @@ std::unique_ptr<MessageWindow> ProgramWindowFactory::CreateMessageWindow()
     return nullptr;
 }
 
+// One compose dialog for the main view, made on first use with the view as its parent.
 ComposeDialog& ProgramWindowFactory::Compose()
 {
-    return *m_compose;
+    if (m_composeDlg) return *m_composeDlg;
+    if (!m_view || !m_doc) return *m_compose;
+    ComposeServices services{.doc = m_doc, .route = m_route, .chooseOpenFile = m_chooseOpen,
+                             .chooseSaveFile = m_chooseSave};
+    // The id is the window's own entry in the registry: a cipher result finds it, or nobody.
+    auto* dlg = new CDlgCompose(services, m_view);
+    dlg->SetId(m_registry.Add(dlg));
+    m_composeDlg = dlg;
+    return *dlg;
 }
 
 PeerListDialog& ProgramWindowFactory::PeerList()
@@ -70,7 +116,13 @@ PeerListDialog& ProgramWindowFactory::PeerList()
     return *m_peers;
 }
 
-void ProgramWindowFactory::CreatePhraseBar() {}
+void ProgramWindowFactory::CreatePhraseBar()
+{
+    if (m_phraseBar || !m_view || !m_doc) return;
+    m_phraseBar = new CDlgPhraseBar(*m_doc, m_view);
+    m_phraseBar->move(0, 0);
+    m_phraseBar->show();
+}
 
 // The start-up tips are offered on every first paint: until they exist, nothing is shown and
 // nothing is written.
@@ -86,7 +138,10 @@ void ProgramWindowFactory::RunSystemSettings()
 
 void ProgramWindowFactory::EditPhraseButtons()
 {
-    TellNotAvailable("定型ﾎﾞﾀﾝの変更");
+    if (m_phraseBar)
+        m_phraseBar->EditPhraseButtons();
+    else
+        TellNotAvailable("定型ﾎﾞﾀﾝの変更");
 }
 
 std::unique_ptr<CipherProgressDialog> ProgramWindowFactory::CreateProgress(std::function<void()> cancel)
@@ -94,8 +149,13 @@ std::unique_ptr<CipherProgressDialog> ProgramWindowFactory::CreateProgress(std::
     return MakeCipherProgressDialog(std::move(cancel), m_parent);
 }
 
-// No compose or message window exists yet to take a result.
-bool ProgramWindowFactory::DeliverCipherResult(std::int32_t, WindowId, std::int32_t, const std::string&)
+// The window that asked, found by its id while it exists; message display windows are not built yet.
+bool ProgramWindowFactory::DeliverCipherResult(std::int32_t kind, WindowId target, std::int32_t result,
+                                               const std::string& dest)
 {
-    return false;
+    if (kind != CRYPT_TARGET_COMPOSE) return false;
+    auto* receiver = dynamic_cast<CipherResultReceiver*>(m_registry.Find(target));
+    if (!receiver) return false;
+    receiver->OnCipherResult(result, dest);
+    return true;
 }

@@ -1,26 +1,45 @@
 // The windows the main view opens, as the program makes them, and the windows its cipher queue
-// reaches. Families whose windows are not built yet (compose, peer list, chat, message window,
-// phrase bar, tips, settings, arrival displays) are inert stand-ins: they make no window, and a
-// command that would open one tells the user plainly that it is not available yet.
+// reaches. The compose dialog and the phrase bar are made for the main view's widget once it
+// exists. Families whose windows are not built yet (peer list, chat, message window, tips,
+// settings, arrival displays) are inert stand-ins: they make no window, and a command that would
+// open one tells the user plainly that it is not available yet.
 #pragma once
 
+#include <QPointer>
+
 #include <functional>
+#include <memory>
 
 #include "core/cipher_file_item.h"
 #include "core/window_factory.h"
+#include "ui/common/window_registry.h"
+#include "ui/views/main_view_windows.h"
 
+class CDlgCompose;
+class CDlgPhraseBar;
 class QWidget;
 namespace murex {
 class PromptService;
 }
 
-class ProgramWindowFactory : public WindowFactory, public CipherWindows {
+class ProgramWindowFactory : public WindowFactory, public CipherWindows, public MainViewWindows {
 public:
     // parent: the window the progress dialog belongs to (may be set later).
     explicit ProgramWindowFactory(murex::PromptService& prompt);
     ~ProgramWindowFactory() override;
 
     void SetParentWindow(QWidget* parent) { m_parent = parent; }
+    // Where the compose dialog's commands go that it does not carry out itself (the main window's route).
+    void SetCommandRoute(std::function<bool(int command)> route) { m_route = std::move(route); }
+    // The file dialogs of the compose dialog (tests choose the files; null: the platform's dialogs).
+    void SetFileChoosers(std::function<std::string()> open, std::function<std::string()> save);
+
+    // MainViewWindows.
+    void AttachMainView(QWidget* view, CMurexDoc& doc) override;
+    void DetachMainView() override;
+    QWidget* PhraseBar() const override;
+    // The compose dialog's window once it has been made (null before the first opening).
+    CDlgCompose* ComposeWindow() const;
 
     // WindowFactory.
     std::unique_ptr<ArrivalDisplay> CreateArrival(const ArrivalRequest& request) override;
@@ -49,4 +68,12 @@ private:
     QWidget* m_parent = nullptr;
     std::unique_ptr<PendingCompose> m_compose;
     std::unique_ptr<PendingPeerList> m_peers;
+    std::function<bool(int)> m_route;
+    std::function<std::string()> m_chooseOpen, m_chooseSave;
+    WindowRegistry m_registry;
+    // Made for the main view's widget: children of it, gone with it.
+    QWidget* m_view = nullptr;
+    CMurexDoc* m_doc = nullptr;
+    QPointer<CDlgPhraseBar> m_phraseBar;
+    QPointer<CDlgCompose> m_composeDlg;
 };
