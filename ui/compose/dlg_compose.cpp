@@ -213,7 +213,10 @@ void CDlgCompose::FocusControl(int control)
 
 void CDlgCompose::MoveTo(const WindowRect& rect)
 {
-    setGeometry(rect.left, rect.top, std::max(1, rect.right - rect.left), std::max(1, rect.bottom - rect.top));
+    // The rectangle is the window's outer one, as StoreClipRect stored it.
+    const QSize frame = frameGeometry().size() - size();
+    move(rect.left, rect.top);
+    resize(std::max(1, rect.right - rect.left - frame.width()), std::max(1, rect.bottom - rect.top - frame.height()));
 }
 
 void CDlgCompose::SetLayout(int layout)
