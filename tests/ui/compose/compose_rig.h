@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTreeWidget>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,6 +25,17 @@ namespace composetest {
 
 using doctest::Instance;
 
+// The pictures the build drew, where the program looks first.
+inline void CopyPictures()
+{
+    for (const char* name : {"bitmap162.png", "bitmap167.png", "bitmap136.png", "bitmap138.png", "bitmap144.png",
+                             "bitmap211.png", "bitmap179.png", "bitmap208.png"})
+        std::filesystem::copy_file(std::string(MUREX_TEST_RES_DIR) + "/" + name,
+                                   std::string(std::getenv("MUREX21_HOME")) + "/" + name,
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+
 inline std::string B(const char* utf8)
 {
     return murex::cp932(utf8);
@@ -36,6 +48,7 @@ struct ViewSide {
 
     explicit ViewSide(Instance& instance) : in(instance)
     {
+        CopyPictures();
         in.doc->RemoveView(&in.view);
         in.profile.writeInt("Settings", "point", 0);
         in.profile.writeInt("Settings", "itiran", 0);
