@@ -29,11 +29,14 @@
 
 namespace {
 
-// Dialog units of the window's template in pixels.
-constexpr double kUnit = 1.5;
+// Dialog units of the window's template in pixels: wide enough for the Japanese font's texts and the
+// menu bar; the vertical unit keeps the template's rows above the subject and body rows, which
+// are placed in pixels.
+constexpr double kUnitX = 2.0;
+constexpr double kUnitY = 1.5;
 QRect Dlu(int x, int y, int w, int h)
 {
-    return QRect(qRound(x * kUnit), qRound(y * kUnit), qRound(w * kUnit), qRound(h * kUnit));
+    return QRect(qRound(x * kUnitX), qRound(y * kUnitY), qRound(w * kUnitX), qRound(h * kUnitY));
 }
 
 QString Text(const char* utf8)
@@ -118,30 +121,37 @@ void CDlgCompose::BuildControls()
         w->setGeometry(r);
         return w;
     };
+    // The buttons left to right, each at least as wide as its text needs.
     m_send = new QPushButton(Text("送信"), m_client);
-    m_send->setDefault(true);
-    place(m_send, Dlu(7, 24, 35, 14));
     m_draft = new QPushButton(Text("書きかけ箱に保存"), m_client);
-    place(m_draft, Dlu(45, 24, 57, 14));
     m_abort = new QPushButton(Text("中止"), m_client);
-    place(m_abort, Dlu(105, 24, 35, 14));
-    for (QPushButton* b : {m_send, m_draft, m_abort})
+    const QRect row = Dlu(7, 24, 35, 14);
+    int x = row.x();
+    for (QPushButton* b : {m_send, m_draft, m_abort}) {
         b->setAutoDefault(false);
+        const int w = std::max(b == m_draft ? Dlu(0, 0, 57, 0).width() : row.width(), b->minimumSizeHint().width());
+        b->setGeometry(x, row.y(), w, row.height());
+        x += w + qRound(3 * kUnitX);
+    }
     m_send->setDefault(true);
     connect(m_send, &QPushButton::clicked, this, &CDlgCompose::OnOK);
     connect(m_draft, &QPushButton::clicked, this, &CDlgCompose::OnSaveDraft);
     connect(m_abort, &QPushButton::clicked, this, &CDlgCompose::OnCancel);
 
-    place(new QLabel(Text("表示方法"), m_client), Dlu(154, 26, 30, 12));
+    auto* kindLabel = new QLabel(Text("表示方法"), m_client);
+    const QRect kindRow = Dlu(154, 26, 30, 10);
+    kindLabel->setGeometry(std::max(kindRow.x(), x + 6), kindRow.y(), kindLabel->sizeHint().width(), kindRow.height());
     m_kind = new QComboBox(m_client);
     for (const char* kind : kKinds)
         m_kind->addItem(Text(kind));
-    place(m_kind, Dlu(185, 24, 107, 14));
+    const int kindX = kindLabel->geometry().right() + 6;
+    m_kind->setGeometry(kindX, row.y(), Dlu(292, 0, 0, 0).x() - kindX, row.height());
 
     m_listLabel = new QLabel(Text("送信可能なMurex　　　　　　　　　　→　選択された宛先"), m_client);
     place(m_listLabel, Dlu(7, 47, 285, 10));
     m_userLabel = new QLabel(Text("宛　先 ﾕｰｻﾞｰ:"), m_client);
     place(m_userLabel, Dlu(7, 47, 46, 10));
+    m_userLabel->resize(std::max(m_userLabel->width(), m_userLabel->sizeHint().width()), m_userLabel->height());
     m_toUser = new QLineEdit(m_client);
     m_toUser->setMaxLength(128);
     place(m_toUser, Dlu(53, 44, 84, 14));
@@ -169,7 +179,7 @@ void CDlgCompose::BuildControls()
     place(m_list, Dlu(124, 59, 168, 55));
 
     m_subjectLabel = new QLabel(Text("件名:"), m_client);
-    m_subjectLabel->resize(Dlu(0, 0, 22, 10).size());
+    m_subjectLabel->resize(m_subjectLabel->sizeHint().width(), Dlu(0, 0, 0, 10).height());
     m_subject = new QLineEdit(m_client);
     m_subject->setMaxLength(256);
     m_subject->resize(Dlu(0, 0, 266, 14).size());

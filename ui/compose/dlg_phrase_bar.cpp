@@ -10,7 +10,9 @@
 
 namespace {
 
-constexpr double kUnit = 1.5;  // dialog units of the bar's template in pixels
+// Dialog units of the bar's template in pixels, wide enough for the captions in the Japanese font.
+constexpr double kUnit = 1.5;
+constexpr double kUnitX = 1.7;
 constexpr int kColumns[] = {3, 88, 173, 259};
 constexpr int kRows[] = {3, 21, 39};
 
@@ -20,13 +22,13 @@ CDlgPhraseBar::CDlgPhraseBar(CMurexDoc& doc, QWidget* view) : QWidget(view), m_d
 {
     setObjectName(QStringLiteral("phraseBar"));
     // No background of its own: the view's picture shows between the buttons.
-    setFixedSize(qRound(344 * kUnit), qRound(56 * kUnit));
+    setFixedSize(qRound(344 * kUnitX), qRound(56 * kUnit));
     for (int i = 0; i < kPhraseCount; ++i) {
         auto* button = new QPushButton(this);
         button->setObjectName(QStringLiteral("phrase%1").arg(kPhraseButtonIds[i]));
         button->setAutoDefault(false);
         button->setFocusPolicy(Qt::TabFocus);
-        button->setGeometry(qRound(kColumns[i % 4] * kUnit), qRound(kRows[i / 4] * kUnit), qRound(80 * kUnit),
+        button->setGeometry(qRound(kColumns[i % 4] * kUnitX), qRound(kRows[i / 4] * kUnit), qRound(80 * kUnitX),
                             qRound(14 * kUnit));
         connect(button, &QPushButton::clicked, this, [this, i] { OnPhraseButton(i); });
         m_buttons[i] = button;

@@ -3,18 +3,22 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "platform/cp932.h"
 #include "platform/prompt.h"
 
 namespace {
 
-constexpr double kUnit = 1.5;  // dialog units of the editor's template in pixels
+// Dialog units of the editor's template in pixels; as on the bar, wide enough for the captions.
+constexpr double kUnit = 1.5;
+constexpr double kUnitX = 1.7;
 constexpr int kColumns[] = {7, 94, 179, 264};
 constexpr int kRows[] = {7, 31, 55};
 
 QRect Dlu(int x, int y, int w, int h)
 {
-    return QRect(qRound(x * kUnit), qRound(y * kUnit), qRound(w * kUnit), qRound(h * kUnit));
+    return QRect(qRound(x * kUnitX), qRound(y * kUnit), qRound(w * kUnitX), qRound(h * kUnit));
 }
 
 }  // namespace
@@ -29,9 +33,13 @@ CDlgPhraseEdit::CDlgPhraseEdit(murex::PromptService& prompt, QWidget* parent) : 
     }
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setDefault(true);
-    m_ok->setGeometry(Dlu(240, 77, 50, 14));
     auto* cancel = new QPushButton(QString::fromUtf8("ｷｬﾝｾﾙ"), this);
-    cancel->setGeometry(Dlu(294, 77, 50, 14));
+    // Right-aligned under the edits, each as wide as its text needs.
+    const QRect row = Dlu(0, 77, 50, 14);
+    const int w = std::max({row.width(), m_ok->minimumSizeHint().width(), cancel->minimumSizeHint().width()});
+    const int right = Dlu(344, 0, 0, 0).x();
+    cancel->setGeometry(right - w, row.y(), w, row.height());
+    m_ok->setGeometry(right - 2 * w - 6, row.y(), w, row.height());
     connect(m_ok, &QPushButton::clicked, this, &CDlgPhraseEdit::accept);
     connect(cancel, &QPushButton::clicked, this, &CDlgPhraseEdit::reject);
 }
