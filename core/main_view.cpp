@@ -76,6 +76,9 @@ MainView::MainView(const MainViewServices& services)
                       .sendAnswer = [this](std::int32_t kind) { SendPresence(kind); }});
     m_doc.AddView(this);
     m_doc.m_cipherJobQuery = [this](bool tellUser) { return IsCipherJobRunning(tellUser); };
+    m_peerListRefresh.setSingleShot(true);
+    m_peerListRefresh.setInterval(0);
+    QObject::connect(&m_peerListRefresh, &QTimer::timeout, &m_peerListRefresh, [this] { RebuildPeerListIfOpen(); });
 }
 
 MainView::~MainView()
@@ -357,7 +360,9 @@ void MainView::BroadcastLeave()
 
 void MainView::RunPresenceCycle(int pauseMs)
 {
+    // The list starts empty; the addresses of the names stay bound unless silent for a whole cycle.
     m_doc.m_listPeers.ClearPeers();
+    m_doc.m_listPeers.BeginCycle();
     Pause(pauseMs);
     BroadcastPresence();
     Pause(pauseMs);
@@ -366,7 +371,9 @@ void MainView::RunPresenceCycle(int pauseMs)
 
 void MainView::OnPresence(std::int32_t kind, const std::string& text, const QHostAddress& sender)
 {
-    if (m_presence->OnPresenceDatagram(kind, text, sender)) RebuildPeerListIfOpen();
+    // A burst of datagrams rebuilds the peer-list dialog once, when the burst has been read.
+    if (m_presence->OnPresenceDatagram(kind, text, sender) && !m_peerListRefresh.isActive())
+        m_peerListRefresh.start();
 }
 
 void MainView::RebuildPeerListIfOpen()

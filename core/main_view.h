@@ -184,6 +184,7 @@ private:
     std::map<int, std::unique_ptr<QTimer>> m_timers;
     std::unique_ptr<CBroadcastSocket> m_pBroadcast;
     std::unique_ptr<PresenceHandler> m_presence;
+    QTimer m_peerListRefresh;  // rebuilds the peer-list dialog after the datagrams at hand
     CipherWorker m_worker;
 
     // The cipher job in progress: recorded from its start until its end is handled.

@@ -431,22 +431,22 @@ bool MsgListLogic::CanReply(bool anySelected) const
 bool MsgListLogic::OnCommand(int command, int row, const std::vector<int>& selected)
 {
     switch (command) {
-    case ID_LIST_UNDO:
+    case ID_EDIT_UNDO:
         m_doc.OnNetworkUndo();
         return true;
     case ID_LIST_DELETE:
         OnDeleteMessage(selected);
         return true;
-    case ID_LIST_NEW_MESSAGE:
+    case ID_MESSAGE_NEW:
         m_doc.OnSendNew();
         return true;
     case ID_LIST_REPLY:
         OnReply(row);
         return true;
-    case ID_LIST_ENCRYPT:
+    case ID_CRYPT_ENCRYPT:
         OnEncrypt();
         return true;
-    case ID_LIST_DECRYPT:
+    case ID_CRYPT_DECRYPT:
         OnDecrypt();
         return true;
     default:

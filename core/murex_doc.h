@@ -126,9 +126,11 @@ public:
     void AcceptMsgChannel();
     void OnReceiveMsg(CMsg msg);
     void OnReceiveUndo(CMsg msg);
-    void OnReceiveReply(CMsg msg);
+    // from: the address the record came from; a reply is acted on only from where its message went.
+    void OnReceiveReply(CMsg msg, const QHostAddress& from);
     void OnReceiveNotice(CMsg msg);
-    // The addresses a computer name is known at: its presence datagrams, then the resolver.
+    // The addresses a computer name is known at: the address presence binds it to, else (only then)
+    // the resolver's answer.
     std::vector<QHostAddress> AddressesOf(const std::string& host);
     // Whether a record claiming to come from host may have come from address.
     bool IsClaimedHostAt(const std::string& host, const QHostAddress& address, bool acceptUnknown);
@@ -310,6 +312,7 @@ private:
     std::vector<DocView*> m_views;
     std::array<std::unique_ptr<ChannelListener>, kChannelCount> m_pListen;
     std::array<std::unique_ptr<ChannelSender>, kChannelCount> m_pSocket;
+    std::array<QHostAddress, kChannelCount> m_socketAddress;  // where each outgoing connection goes
     int m_lastConnectAttempts = 0;
     QObject m_queue;  // context of queued notifications: they die with the document
     std::set<std::string> m_unreadBoxFiles;  // box files whose last load failed to read them

@@ -68,12 +68,10 @@ void CMurexDoc::AcceptMsgChannel()
 
 std::vector<QHostAddress> CMurexDoc::AddressesOf(const std::string& host)
 {
-    std::vector<QHostAddress> out;
-    for (const QHostAddress& a : m_listPeers.AddressesOf(host))
-        out.push_back(a);
-    for (const QHostAddress& a : m_resolver->Resolve(host))
-        out.push_back(a);
-    return out;
+    // The address presence heard the computer from; a name lookup only for one presence does not know.
+    std::vector<QHostAddress> heard = m_listPeers.AddressesOf(host);
+    if (!heard.empty()) return heard;
+    return m_resolver->Resolve(host);
 }
 
 int CMurexDoc::ResolveHost(const std::string& host, std::string& address)
@@ -130,6 +128,7 @@ int CMurexDoc::ConnectChannel(int channel, const std::string& address)
         attempt = 0;
     }
     m_pSocket[channel] = std::move(sender);
+    m_socketAddress[channel] = target;
     return 1;
 }
 
@@ -141,10 +140,11 @@ bool CMurexDoc::SendOnChannel(int channel, const CMsg& msg)
         m_pSocket[channel].reset();
         return false;
     }
-    if (channel == CHANNEL_MSG) m_replies.MessageSent(msg);
-    if (channel == CHANNEL_UNDO) m_replies.UndoSent(msg);
+    const QHostAddress& to = m_socketAddress[channel];
+    if (channel == CHANNEL_MSG) m_replies.MessageSent(msg, to);
+    if (channel == CHANNEL_UNDO) m_replies.UndoSent(msg, to);
     if (channel == CHANNEL_REPLY && msg.m_nResult == MSGRES_CHAT_LINE)
-        m_replies.ChatLineSent(msg.m_strFrom, msg.m_strFromHost);
+        m_replies.ChatLineSent(msg.m_strFrom, msg.m_strFromHost, to);
     return true;
 }
 
@@ -194,8 +194,11 @@ int CMurexDoc::SendOpenedNotice(const CMsg& msg)
 
 void CMurexDoc::OnChannelRecord(int channel, CMsg& msg, const QHostAddress& from)
 {
-    // Only channel 0 takes a record from a computer that cannot be looked up at all.
-    if (!IsClaimedHostAt(claimedHost(channel, msg), from, channel == CHANNEL_MSG)) return;
+    // An answer to something we sent is judged by the reply tracker: it must come from the address
+    // that was sent to. Every other record must come from where the computer it names is known to be;
+    // only channel 0 takes a record from a computer that cannot be looked up at all.
+    const bool answer = channel == CHANNEL_REPLY && msg.m_nResult != MSGRES_CHAT_LINE;
+    if (!answer && !IsClaimedHostAt(claimedHost(channel, msg), from, channel == CHANNEL_MSG)) return;
     switch (channel) {
     case CHANNEL_MSG:
         OnReceiveMsg(std::move(msg));
@@ -204,7 +207,7 @@ void CMurexDoc::OnChannelRecord(int channel, CMsg& msg, const QHostAddress& from
         OnReceiveUndo(std::move(msg));
         break;
     case CHANNEL_REPLY:
-        OnReceiveReply(std::move(msg));
+        OnReceiveReply(std::move(msg), from);
         break;
     case CHANNEL_NOTICE:
         OnReceiveNotice(std::move(msg));
@@ -260,7 +263,7 @@ void CMurexDoc::AnswerChatRefusal(const CMsg& line, std::int32_t result)
     SendReply(answer);
 }
 
-void CMurexDoc::OnReceiveReply(CMsg msg)
+void CMurexDoc::OnReceiveReply(CMsg msg, const QHostAddress& from)
 {
     if (msg.m_nResult == MSGRES_CHAT_LINE) {
         if (IsBusy())
@@ -271,7 +274,7 @@ void CMurexDoc::OnReceiveReply(CMsg msg)
             NotifyChatLine(msg, 0);
         return;
     }
-    if (!m_replies.Accept(msg)) return;  // answers nothing we sent to that computer
+    if (!m_replies.Accept(msg, from)) return;  // answers nothing we sent to that address
     switch (msg.m_nResult) {
     case MSGRES_ACCEPTED:
         msg.m_nState = MSGSTATE_UNOPENED;

@@ -188,6 +188,42 @@ TEST(Channels, RecordsOfOneConnectionAreHandledInOrder)
         doctest::WaitFor([&] { return b.doc->Listener(CHANNEL_MSG)->openConnections() == 0; }, kWaitMs));
 }
 
+// A record whose subject travels in the UTF-16 form, then a plain one, on one connection: both are stored.
+TEST(Channels, Utf16TextsAreConvertedAndTheNextRecordStillArrives)
+{
+    struct Case {
+        const char* what;
+        std::u16string subject;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"a character without a CP932 form", u"caf\u00E9", "caf?"},
+        {"65534 units (inner length FF FE FF)", std::u16string(65534, u'a'), std::string(65534, 'a')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DocPair pair;
+        Instance &a = *pair.a, &b = *pair.b;
+        // The plain subject "@" is replaced by the UTF-16 form of the case's subject.
+        const std::string plain = WriteMsgRecord(DocPair::Message(a, b, "@"));
+        const std::size_t at = plain.find("\x01@");
+        ASSERT_NE(at, std::string::npos);
+        std::string utf16("\xFF\xFE\xFF", 3);
+        const std::size_t n = c.subject.size();
+        utf16 += n < 0xFF ? std::string(1, static_cast<char>(n))
+                          : std::string("\xFF", 1) + static_cast<char>(n & 0xFF) + static_cast<char>(n >> 8);
+        for (char16_t unit : c.subject) {
+            utf16 += static_cast<char>(unit & 0xFF);
+            utf16 += static_cast<char>(unit >> 8);
+        }
+        const std::string first = plain.substr(0, at) + utf16 + plain.substr(at + 2);
+        auto socket = rawSend(b, CHANNEL_MSG, first + WriteMsgRecord(DocPair::Message(a, b, "after")));
+        ASSERT_TRUE(doctest::WaitFor([&] { return b.doc->m_listReceived.size() == 2; }, kWaitMs));
+        EXPECT_EQ(b.doc->m_listReceived.front().m_strSubject, c.stored);
+        EXPECT_EQ(b.doc->m_listReceived.back().m_strSubject, "after");
+    }
+}
+
 TEST(Channels, ConnectAttemptsAgainstAClosedPort)
 {
     DocPair pair;

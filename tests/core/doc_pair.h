@@ -103,22 +103,24 @@ struct Instance {
     }
 };
 
-// Picks a free port range and starts both documents on it.
+// Picks a free port range and starts both documents on it. Both use the fixed map below, or the
+// resolver given.
 struct DocPair {
     MapHostResolver resolver;
     std::unique_ptr<Instance> a, b;
     int base = 0;
 
-    explicit DocPair(ChannelLimits limits = {})
+    explicit DocPair(ChannelLimits limits = {}, HostResolver* shared = nullptr)
     {
+        HostResolver* names = shared ? shared : &resolver;
         resolver.Add("HOSTA", QHostAddress("127.0.0.1"));
         resolver.Add("HOSTB", QHostAddress("127.0.0.2"));
         resolver.Add("HOSTC", QHostAddress("127.0.0.3"));
         std::mt19937 random(std::random_device{}());
         for (int attempt = 0; attempt < 50; ++attempt) {
             base = 20000 + static_cast<int>(random() % 4000) * 10;
-            a = std::make_unique<Instance>("alice", "HOSTA", "127.0.0.1", &resolver, base, limits);
-            b = std::make_unique<Instance>("bob", "HOSTB", "127.0.0.2", &resolver, base, limits);
+            a = std::make_unique<Instance>("alice", "HOSTA", "127.0.0.1", names, base, limits);
+            b = std::make_unique<Instance>("bob", "HOSTB", "127.0.0.2", names, base, limits);
             if (a->doc->OnNewDocument() && b->doc->OnNewDocument()) return;
         }
         throw std::runtime_error("no free ports");

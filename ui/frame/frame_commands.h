@@ -6,12 +6,10 @@
 #include <vector>
 
 #include "core/doc_commands.h"
-#include "core/msg_list_logic.h"
 
 // Commands the frame and the application carry out themselves.
 enum FrameCommand : int {
     ID_FILE_SAVE = 57603,
-    ID_FILE_PRINT_SETUP = 57606,
     ID_FILE_PRINT = 57607,
     ID_EDIT_PASTE = 57637,
     ID_APP_ABOUT = 57664,
@@ -20,12 +18,6 @@ enum FrameCommand : int {
     ID_HELP_FINDER = 57667,
     ID_VIEW_TOOLBAR = 59392,
     ID_VIEW_STATUS_BAR = 59393,
-};
-
-// Commands of the message list (ID_LIST_DELETE, ID_LIST_REPLY: core/msg_list_logic.h) and the text view.
-enum ViewCommand : int {
-    ID_CRYPT_ENCRYPT = 32813,
-    ID_CRYPT_DECRYPT = 32837,
 };
 
 // One menu item; command 0 is a separator.

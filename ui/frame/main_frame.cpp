@@ -38,8 +38,6 @@ constexpr char kSettings[] = "Settings";
 constexpr char kHelpFile[] = "murex21.html";
 constexpr char kIconFile[] = "icon128.png";
 constexpr int kUpdateMs = 500;
-// The text view's results come back through the document, not by id: any fixed id will do.
-constexpr WindowId kTextViewId = 1;
 
 QString Text(const char* utf8)
 {
@@ -90,13 +88,9 @@ CMainFrame::CMainFrame(const FrameServices& services)
 
 CMainFrame::~CMainFrame()
 {
+    // The views go first, while the drag object they share and the route still exist.
+    delete takeCentralWidget();
     m_doc.m_tool.SetWindowDirectory(nullptr);
-    for (int i = 1; i < static_cast<int>(m_viewPanes.size()); ++i)
-        m_doc.RemoveView(dynamic_cast<DocView*>(m_viewPanes[i]));
-    // The views go while the row drag they share still exists.
-    m_viewPanes = {};
-    m_view = nullptr;
-    delete m_wndOuterSplitter;
 }
 
 void CMainFrame::OnCreateClient(MainViewServices viewServices)
@@ -106,34 +100,27 @@ void CMainFrame::OnCreateClient(MainViewServices viewServices)
     setCentralWidget(m_wndOuterSplitter);
     // The view is made inside the frame, so that what it does to "its" window reaches the frame.
     viewServices.doc = &m_doc;
+    // The compose dialog's commands that it does not carry out itself take the frame's route.
+    if (auto* windows = dynamic_cast<ProgramWindowFactory*>(viewServices.windows))
+        windows->SetCommandRoute([this](int command) { return m_router->Execute(command); });
     m_view = new CMurexView(
         viewServices, [this] { SaveLayoutAndExit(); }, m_wndOuterSplitter);
     m_viewPanes[0] = m_view;
     m_wndInnerSplitter = new FrameSplitter(Qt::Horizontal);
     m_wndInnerSplitter->setObjectName("innerSplitter");
-    // The compose dialog's commands that it does not carry out itself take the frame's route.
-    if (auto* windows = dynamic_cast<ProgramWindowFactory*>(viewServices.windows))
-        windows->SetCommandRoute([this](int command) { return m_router->Execute(command); });
+    // The tree, list and text views, registered with the document after the main view.
     m_rowDrag = std::make_unique<RowDrag>();
-    auto* tree = new CMurexTreeView(m_doc, *m_rowDrag);
-    auto* list = new CMurexListView(m_doc, *m_rowDrag, [this](int pane, const std::string& text) {
+    m_tree = new CMurexTreeView(m_doc, *m_rowDrag);
+    m_list = new CMurexListView(m_doc, *m_rowDrag, [this](int pane, const std::string& text) {
         SetPaneText(pane, murex::cp932ToDisplay(text));
     });
-    auto* text = new CMurexTextView(m_doc, kTextViewId);
-    tree->setObjectName("treeView");
-    list->setObjectName("listView");
-    text->setObjectName("textView");
-    m_viewPanes[1] = tree;
-    m_viewPanes[2] = list;
-    m_viewPanes[3] = text;
-    // The document tells its views in this order: main view, tree, list, text.
-    m_doc.AddView(tree);
-    m_doc.AddView(list);
-    m_doc.AddView(text);
-    // Rows and columns keep their stored sizes down to the bounds below, whatever the views would like.
+    m_text = new CMurexTextView(m_doc, 0);
+    m_viewPanes[1] = m_tree;
+    m_viewPanes[2] = m_list;
+    m_viewPanes[3] = m_text;
+    // The rows keep the sizes the frame gives them, however small: a view's own size hint does not widen them.
     for (QWidget* pane : m_viewPanes)
         pane->setMinimumSize(1, 1);
-    m_wndInnerSplitter->setMinimumSize(1, 1);
     m_wndInnerSplitter->addWidget(m_viewPanes[1]);
     m_wndInnerSplitter->addWidget(m_viewPanes[2]);
     m_wndOuterSplitter->addWidget(m_view);
@@ -145,8 +132,8 @@ void CMainFrame::OnCreateClient(MainViewServices viewServices)
                          ReadAtLeast(p, "3_row0", 100, 50)});
     static_cast<FrameSplitter*>(m_wndInnerSplitter)
         ->SetIdealSizes({ReadAtLeast(p, "2_col0", 100, 100), ReadAtLeast(p, "2_col1", 100, 100)});
-    list->OnInitialUpdate();
-    tree->OnInitialUpdate();
+    m_list->OnInitialUpdate();
+    m_tree->OnInitialUpdate();
 }
 
 QAction* CMainFrame::MakeAction(int command, const char* menuText)

@@ -17,13 +17,16 @@
 #include "ui/frame/persistent_frame.h"
 
 class CMurexDoc;
+class CMurexListView;
+class CMurexTextView;
+class CMurexTreeView;
 class CMurexView;
+class RowDrag;
 class QAction;
 class QLabel;
 class QMenu;
 class QSplitter;
 class QToolBar;
-class RowDrag;
 
 struct FrameServices {
     murex::Profile* profile = nullptr;
@@ -60,8 +63,9 @@ public:
     void UpdateCommandStates();
 
     CMurexView& MainView() const { return *m_view; }
-    // The views of the lower rows: box tree, message list, text view.
-    QWidget* ViewPane(int index) const { return m_viewPanes.at(index); }
+    CMurexTreeView& TreeView() const { return *m_tree; }
+    CMurexListView& ListView() const { return *m_list; }
+    CMurexTextView& TextView() const { return *m_text; }
     QSplitter& OuterSplitter() const { return *m_wndOuterSplitter; }
     QSplitter& InnerSplitter() const { return *m_wndInnerSplitter; }
     QToolBar& ToolBar() const { return *m_wndToolBar; }
@@ -108,7 +112,10 @@ private:
     QToolBar* m_wndToolBar = nullptr;
     std::array<QLabel*, 4> m_panes{};
     CMurexView* m_view = nullptr;
-    std::unique_ptr<RowDrag> m_rowDrag;  // a row dragged from the list onto the tree
+    std::unique_ptr<RowDrag> m_rowDrag;  // outlives the views, which the splitters delete
+    CMurexTreeView* m_tree = nullptr;
+    CMurexListView* m_list = nullptr;
+    CMurexTextView* m_text = nullptr;
     std::array<QWidget*, 4> m_viewPanes{};  // view, tree, list, text
     int m_activePane = 0;
     std::map<int, QAction*> m_actions;

@@ -32,7 +32,8 @@ struct ProgramWindowFactory::PendingPeerList : PeerListDialog {
 };
 
 ProgramWindowFactory::ProgramWindowFactory(murex::PromptService& prompt)
-    : m_prompt(prompt), m_compose(std::make_unique<PendingCompose>(*this)),
+    : m_prompt(prompt), m_cipherWindows(std::make_unique<QtCipherWindows>(m_registry, nullptr)),
+      m_compose(std::make_unique<PendingCompose>(*this)),
       m_peers(std::make_unique<PendingPeerList>(*this))
 {
 }
@@ -71,6 +72,11 @@ QWidget* ProgramWindowFactory::PhraseBar() const
 CDlgCompose* ProgramWindowFactory::ComposeWindow() const
 {
     return m_composeDlg.data();
+}
+
+void ProgramWindowFactory::SetParentWindow(QWidget* parent)
+{
+    m_cipherWindows = std::make_unique<QtCipherWindows>(m_registry, parent);
 }
 
 void ProgramWindowFactory::TellNotAvailable(const char* window) const
@@ -146,16 +152,12 @@ void ProgramWindowFactory::EditPhraseButtons()
 
 std::unique_ptr<CipherProgressDialog> ProgramWindowFactory::CreateProgress(std::function<void()> cancel)
 {
-    return MakeCipherProgressDialog(std::move(cancel), m_parent);
+    return m_cipherWindows->CreateProgress(std::move(cancel));
 }
 
-// The window that asked, found by its id while it exists; message display windows are not built yet.
+// The asking window, found by its id while it exists.
 bool ProgramWindowFactory::DeliverCipherResult(std::int32_t kind, WindowId target, std::int32_t result,
                                                const std::string& dest)
 {
-    if (kind != CRYPT_TARGET_COMPOSE) return false;
-    auto* receiver = dynamic_cast<CipherResultReceiver*>(m_registry.Find(target));
-    if (!receiver) return false;
-    receiver->OnCipherResult(result, dest);
-    return true;
+    return m_cipherWindows->DeliverCipherResult(kind, target, result, dest);
 }

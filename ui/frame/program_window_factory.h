@@ -12,6 +12,7 @@
 
 #include "core/cipher_file_item.h"
 #include "core/window_factory.h"
+#include "ui/cipher/qt_cipher_windows.h"
 #include "ui/common/window_registry.h"
 #include "ui/views/main_view_windows.h"
 
@@ -28,7 +29,9 @@ public:
     explicit ProgramWindowFactory(murex::PromptService& prompt);
     ~ProgramWindowFactory() override;
 
-    void SetParentWindow(QWidget* parent) { m_parent = parent; }
+    void SetParentWindow(QWidget* parent);
+    // Where the windows that take cipher results (compose, message windows) register themselves.
+    WindowRegistry& Registry() { return m_registry; }
     // Where the compose dialog's commands go that it does not carry out itself (the main window's route).
     void SetCommandRoute(std::function<bool(int command)> route) { m_route = std::move(route); }
     // The file dialogs of the compose dialog (tests choose the files; null: the platform's dialogs).
@@ -65,12 +68,12 @@ private:
     struct PendingPeerList;
 
     murex::PromptService& m_prompt;
-    QWidget* m_parent = nullptr;
+    WindowRegistry m_registry;
+    std::unique_ptr<QtCipherWindows> m_cipherWindows;
     std::unique_ptr<PendingCompose> m_compose;
     std::unique_ptr<PendingPeerList> m_peers;
     std::function<bool(int)> m_route;
     std::function<std::string()> m_chooseOpen, m_chooseSave;
-    WindowRegistry m_registry;
     // Made for the main view's widget: children of it, gone with it.
     QWidget* m_view = nullptr;
     CMurexDoc* m_doc = nullptr;

@@ -42,6 +42,8 @@ CDlgOpenEnd::CDlgOpenEnd(COpenProSeet& sheet) : m_sheet(sheet)
     note->setWordWrap(true);
     right->addWidget(note);
     m_homePage = new QPushButton(QString::fromUtf8("くいろんそふとﾎｰﾑﾍﾟｰｼﾞ"), box);
+    // Return finishes the wizard even while this button has the focus.
+    m_homePage->setAutoDefault(false);
     right->addWidget(m_homePage, 0, Qt::AlignLeft);
     boxLayout->addLayout(right, 1);
     layout->addWidget(box);

@@ -71,8 +71,8 @@ struct FrameSide {
     }
     ~FrameSide() { frame.reset(); }
 
-    CMurexTreeView& tree() const { return *static_cast<CMurexTreeView*>(frame->ViewPane(1)); }
-    CMurexListView& list() const { return *static_cast<CMurexListView*>(frame->ViewPane(2)); }
+    CMurexTreeView& tree() const { return frame->TreeView(); }
+    CMurexListView& list() const { return frame->ListView(); }
     CDlgPhraseBar& bar() { return *static_cast<CDlgPhraseBar*>(windows.PhraseBar()); }
     std::string State(int row) const { return *murex::qstringToCp932(list().topLevelItem(row)->text(3)); }
 };
