@@ -6,6 +6,7 @@
 #include "ui/cipher/cipher_job_runner.h"
 #include "ui/compose/dlg_compose.h"
 #include "ui/compose/dlg_phrase_bar.h"
+#include "ui/arrival/arrival_factory.h"
 
 // Stand-in while no main view exists to own the compose dialog: opening it says so; it never holds
 // recipients, so nothing is ever sent from it.
@@ -31,10 +32,11 @@ struct ProgramWindowFactory::PendingPeerList : PeerListDialog {
     const ProgramWindowFactory& owner_;
 };
 
-ProgramWindowFactory::ProgramWindowFactory(murex::PromptService& prompt)
+ProgramWindowFactory::ProgramWindowFactory(murex::PromptService& prompt, SoundService* sound)
     : m_prompt(prompt), m_cipherWindows(std::make_unique<QtCipherWindows>(m_registry, nullptr)),
       m_compose(std::make_unique<PendingCompose>(*this)),
-      m_peers(std::make_unique<PendingPeerList>(*this))
+      m_peers(std::make_unique<PendingPeerList>(*this)),
+      m_arrivals(std::make_unique<ArrivalFactory>(ArrivalServices{.prompts = &prompt, .sound = sound}))
 {
 }
 
@@ -85,11 +87,16 @@ void ProgramWindowFactory::TellNotAvailable(const char* window) const
                   murex::PromptIcon::Information);
 }
 
-// Arrival displays, chat and message windows come with their own windows; until then a message
-// arrives, is stored and shown in the boxes, but plays no display.
-std::unique_ptr<ArrivalDisplay> ProgramWindowFactory::CreateArrival(const ArrivalRequest&)
+// Chat and message windows come with their own windows; until then a chat line or a request to
+// show a message opens nothing.
+std::unique_ptr<ArrivalDisplay> ProgramWindowFactory::CreateArrival(const ArrivalRequest& request)
 {
-    return nullptr;
+    return m_arrivals->Create(request);
+}
+
+void ProgramWindowFactory::SetMainView(MainView* view, QObject* widget)
+{
+    m_arrivals->SetMainView(view, widget);
 }
 
 std::unique_ptr<ChatWindow> ProgramWindowFactory::CreateChat(const CMsg&)

@@ -1,8 +1,8 @@
 // The windows the main view opens, as the program makes them, and the windows its cipher queue
 // reaches. The compose dialog and the phrase bar are made for the main view's widget once it
 // exists. Families whose windows are not built yet (peer list, chat, message window, tips,
-// settings, arrival displays) are inert stand-ins: they make no window, and a command that would
-// open one tells the user plainly that it is not available yet.
+// settings) are inert stand-ins: they make no window, and a command that would open one tells the
+// user plainly that it is not available yet.
 #pragma once
 
 #include <QPointer>
@@ -18,7 +18,11 @@
 
 class CDlgCompose;
 class CDlgPhraseBar;
+class ArrivalFactory;
+class MainView;
+class QObject;
 class QWidget;
+class SoundService;
 namespace murex {
 class PromptService;
 }
@@ -26,7 +30,8 @@ class PromptService;
 class ProgramWindowFactory : public WindowFactory, public CipherWindows, public MainViewWindows {
 public:
     // parent: the window the progress dialog belongs to (may be set later).
-    explicit ProgramWindowFactory(murex::PromptService& prompt);
+    // sound plays the arrival displays' wave files (null: silent).
+    explicit ProgramWindowFactory(murex::PromptService& prompt, SoundService* sound = nullptr);
     ~ProgramWindowFactory() override;
 
     void SetParentWindow(QWidget* parent);
@@ -43,6 +48,9 @@ public:
     QWidget* PhraseBar() const override;
     // The compose dialog's window once it has been made (null before the first opening).
     CDlgCompose* ComposeWindow() const;
+    // The main view that the arrival displays' close requests go to, once it exists; widget is
+    // its widget, after which the requests are dropped.
+    void SetMainView(MainView* view, QObject* widget);
 
     // WindowFactory.
     std::unique_ptr<ArrivalDisplay> CreateArrival(const ArrivalRequest& request) override;
@@ -79,4 +87,5 @@ private:
     CMurexDoc* m_doc = nullptr;
     QPointer<CDlgPhraseBar> m_phraseBar;
     QPointer<CDlgCompose> m_composeDlg;
+    std::unique_ptr<ArrivalFactory> m_arrivals;
 };

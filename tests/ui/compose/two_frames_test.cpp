@@ -149,6 +149,7 @@ TEST(TwoFrames, PhraseSendArrivalReadingAndReply)
     ASSERT_EQ(b->windows.arrivals.size(), 1u);
     EXPECT_EQ(b->windows.arrivals[0].kind, MSGKIND_NORMAL);
     EXPECT_EQ(b->windows.arrivals[0].msg.m_strBody, "see you at 3");
+    EXPECT_EQ(b->doc->m_listArrived.size(), 1u);  // the notice display is open
     EXPECT_TRUE(b->frame->MainView().Logic().IsTimerActive(ID_TIMER_BLINK));
 
     // A shows its sent box: the row waits unopened until B reads it.
