@@ -69,10 +69,13 @@ struct ViewSide {
     MainView& logic() { return view->Logic(); }
     CDlgCompose* dlg() { return windows.ComposeWindow(); }
     CDlgPhraseBar* bar() { return static_cast<CDlgPhraseBar*>(windows.PhraseBar()); }
-    // The first presence cycle empties the peer list: peers are added once it has run.
+    // The first presence cycle empties the peer list, and the instance may hear its own hello: peers
+    // are placed once both are over.
     void WaitForFirstPresenceCycle()
     {
         murex::test::WaitFor([&] { return logic().TimerInterval(ID_TIMER_PRESENCE) > 100; }, 3000);
+        murex::test::WaitFor([&] { return !doc().m_listPeers.Peers().empty(); }, 300);
+        doc().m_listPeers.ClearPeers();
     }
     void WriteQuoteFile(const std::string& bytes)
     {

@@ -121,6 +121,9 @@ TEST(TwoFrames, PhraseSendArrivalReadingAndReply)
     ASSERT_TRUE(WaitFor([&] { return a->frame->MainView().Logic().TimerInterval(ID_TIMER_PRESENCE) > 100 &&
                                      b->frame->MainView().Logic().TimerInterval(ID_TIMER_PRESENCE) > 100; },
                         3000));
+    WaitFor([&] { return !a->doc->m_listPeers.Peers().empty() && !b->doc->m_listPeers.Peers().empty(); }, 300);
+    a->doc->m_listPeers.ClearPeers();
+    b->doc->m_listPeers.ClearPeers();
     a->doc->m_listPeers.AddPeer("g", "HOSTB", "bob", PEER_ACCEPTING, QHostAddress("127.0.0.2"));
     b->doc->m_listPeers.AddPeer("g", "HOSTA", "alice", PEER_ACCEPTING, QHostAddress("127.0.0.1"));
 
@@ -157,7 +160,7 @@ TEST(TwoFrames, PhraseSendArrivalReadingAndReply)
     ASSERT_TRUE(WaitFor([&] { return a->list().topLevelItemCount() == 1; }, 5000));
     EXPECT_EQ(a->State(0), B("未"));
     Click(b->list(), b->list().topLevelItem(0));
-    EXPECT_EQ(b->State(0), B("済"));
+    EXPECT_TRUE(WaitFor([&] { return b->State(0) == B("済"); }, 5000));
     ASSERT_TRUE(WaitFor([&] { return a->State(0) == B("済"); }, 5000));
 
     // B replies from the list: "RE:" and the quoted body; one more line, send.
