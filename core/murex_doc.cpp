@@ -25,7 +25,7 @@ DocColor readColor(const murex::Profile& profile, const char* r, const char* g, 
 }  // namespace
 
 CMurexDoc::CMurexDoc(const DocServices& services)
-    : m_util(services.prompt), m_tool(services.prompt), m_profile(services.profile),
+    : m_util(services.prompt, services.gui), m_tool(services.prompt), m_profile(services.profile),
       m_prompt(services.prompt), m_startup(services.startup), m_dialogs(services.dialogs),
       m_sound(services.sound), m_resolver(services.resolver), m_listenAddress(services.listenAddress),
       m_connectTimeoutMs(services.connectTimeoutMs), m_channelLimits(services.channelLimits),

@@ -37,6 +37,7 @@ class CommandDialogs;
 class HostResolver;
 class SoundService;
 class StartupDialogs;
+class UtilityGui;
 namespace murex {
 class Profile;
 class PromptService;
@@ -71,7 +72,8 @@ struct DragEntry {
 };
 
 // What the document is given: the settings profile, the prompt service, the dialogs it opens, the
-// sounds and the name resolver (null: the system's). hostName replaces the own computer name and
+// sounds, the name resolver (null: the system's) and the window system its toolbox uses (null: no
+// screen, no desktop). hostName replaces the own computer name and
 // listenAddress the local address of every channel (tests run several documents on one machine);
 // connectTimeoutMs bounds each connect attempt.
 struct DocServices {
@@ -81,6 +83,7 @@ struct DocServices {
     CommandDialogs* dialogs = nullptr;
     SoundService* sound = nullptr;
     HostResolver* resolver = nullptr;
+    const UtilityGui* gui = nullptr;
     std::optional<std::string> hostName;
     QHostAddress listenAddress = QHostAddress(QHostAddress::AnyIPv4);
     int connectTimeoutMs = 3000;

@@ -1,15 +1,17 @@
 #include "platform/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 
 namespace murex {
 
-std::string formatFixed6(double value)
+std::string formatFixed(double value, int decimals)
 {
     char buf[400];  // the largest double has 309 integer digits
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+    decimals = std::clamp(decimals, 0, kMaxFixedDecimals);
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     return std::string(buf, r.ptr);
 }
 

@@ -8,8 +8,10 @@
 
 namespace murex {
 
-// printf "%f": six decimals, correctly rounded, as in the C locale (36892.500000).
-std::string formatFixed6(double value);
+// printf "%.*f" (six decimals: "%f"), correctly rounded, as in the C locale (36892.500000).
+// decimals is clamped to 0-kMaxFixedDecimals.
+inline constexpr int kMaxFixedDecimals = 60;
+std::string formatFixed(double value, int decimals = 6);
 
 // A whole decimal number (sign, digits, optional fraction and exponent), blanks around allowed;
 // nullopt for anything else, for a value that does not fit, and for infinities and NaN.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <cstddef>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include "core/line_source.h"
+#include "core/utility_gui.h"
 #include "platform/cp932.h"
 #include "platform/msvc_rand.h"
 #include "platform/prompt.h"
@@ -382,6 +384,21 @@ TEST(Utility, RotatePointAndFigure)
     EXPECT_EQ(scaled, (std::array<QPoint, 4>{QPoint(7, 7), QPoint(7, 12), QPoint(10, 12), QPoint(10, 7)}));
 }
 
+// Records what the toolbox asks of the window system.
+struct FakeGui : UtilityGui {
+    std::optional<QSize> screen;
+    mutable std::vector<QUrl> opened;
+    mutable std::vector<TextPaint> painted;
+    std::optional<QSize> PrimaryScreenSize() const override { return screen; }
+    bool OpenUrl(const QUrl& url) const override
+    {
+        opened.push_back(url);
+        return true;
+    }
+    int LogicalDpiY(QPainter&) const override { return 144; }
+    void PaintText(QPainter&, const TextPaint& paint, const QColor&) const override { painted.push_back(paint); }
+};
+
 TEST(Utility, ScreenAndShellTargets)
 {
     const QSize screen(800, 600);
@@ -398,5 +415,51 @@ TEST(Utility, ScreenAndShellTargets)
     for (const char* refused :
          {"", "javascript:alert(1)", "smb://host/share", "x-scheme:run", "relative/path", "\x81"})
         EXPECT_FALSE(CUtility::ShellTargetUrl(refused).isValid()) << refused;
-    EXPECT_FALSE(CUtility().ShellOpen("javascript:alert(1)"));
+
+    FakeGui gui;
+    const CUtility u(nullptr, &gui);
+    EXPECT_FALSE(u.IsOnScreen({0, 0}));  // no screen
+    gui.screen = screen;
+    EXPECT_TRUE(u.IsOnScreen({799, 599}));
+    EXPECT_FALSE(u.IsOnScreen({800, 10}));
+
+    EXPECT_FALSE(u.ShellOpen("javascript:alert(1)"));
+    EXPECT_TRUE(u.ShellOpen("http://example.com/a b"));
+    EXPECT_EQ(gui.opened, std::vector<QUrl>{QUrl("http://example.com/a%20b")});
+    EXPECT_FALSE(CUtility().ShellOpen("http://example.com/"));  // no desktop to hand it to
+}
+
+// Stands for the painter or colour a widget passes; core has neither type, and the fake never
+// looks at them.
+template <typename T> T& Untouched()
+{
+    alignas(std::max_align_t) static unsigned char storage[64];
+    return reinterpret_cast<T&>(storage);
+}
+
+TEST(Utility, DrawingHandsTheTurnedLineToTheWindowSystem)
+{
+    FakeGui gui;
+    const CUtility u(nullptr, &gui);
+    auto& painter = Untouched<QPainter>();
+    const auto& color = Untouched<QColor>();
+    u.DrawRotatedText(painter, 2000, 2000, 7, "Murex21", 20, 900, color, 1.0);
+    TextFont font;
+    font.height = -10;
+    font.faceName = murex::cp932("ＭＳ ゴシック");
+    u.DrawFontText(painter, 5, 6, "x", font, color);
+    CUtility().DrawFontText(painter, 5, 6, "x", font, color);  // without a window system: nothing
+
+    ASSERT_EQ(gui.painted.size(), 2u);
+    const TextPaint& turned = gui.painted[0];
+    EXPECT_EQ(turned.topLeft, QPoint(180, 200));  // RotateFigure's first corner, in pixels
+    EXPECT_EQ(turned.angle, 90.0);
+    EXPECT_EQ(turned.pixelSize, 20);
+    EXPECT_EQ(turned.weight, 700);
+    EXPECT_TRUE(turned.serif);
+    const TextPaint& level = gui.painted[1];
+    EXPECT_EQ(level.topLeft, QPoint(5, 6));
+    EXPECT_EQ(level.pixelSize, 20);  // 10 points at 144 dots per inch
+    EXPECT_EQ(level.weight, 400);
+    EXPECT_EQ(level.faceName, QString::fromUtf8("ＭＳ ゴシック"));
 }

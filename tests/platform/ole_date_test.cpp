@@ -73,7 +73,7 @@ TEST(OleDate, TextsIgnoreTheProcessLocale)
     for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
         if (!std::setlocale(LC_ALL, name)) GTEST_SKIP() << "locale " << name << " is not installed";
         EXPECT_EQ(OleDate(36892.5).toFixedText(), "36892.500000") << name;
-        EXPECT_EQ(formatFixed6(-0.1234567), "-0.123457");
+        EXPECT_EQ(formatFixed(-0.1234567), "-0.123457");
         EXPECT_EQ(parseDouble("36892.5"), 36892.5);
         EXPECT_EQ(formatTimeText(OleDate(36892.5)), "2001/01/01 12:00:00");
     }
