@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/cipher_file_item.h"
+#include "core/cipher_job_queue.h"
 #include "core/crypt_request.h"
 #include "core/doc_view.h"
 #include "core/main_view_worker.h"

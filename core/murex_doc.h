@@ -18,7 +18,7 @@
 
 #include "core/box_file.h"
 #include "core/channel.h"
-#include "core/cipher_file_item.h"
+#include "core/cipher_job_queue.h"
 #include "core/crypt_request.h"
 #include "core/doc_view.h"
 #include "core/key_constants.h"

@@ -18,13 +18,13 @@
 #include "core/startup_dialogs.h"
 #include "fixed_user.h"
 #include "platform/profile.h"
-#include "platform/prompt.h"
+#include "scripted_prompt.h"
 #include "wait_for.h"
 
 namespace {
 
 using murex::test::FixedUser;
-using murex::test::WaitFor;
+using murex::test::waitFor;
 
 // Saves boxes on the box codes, as the message list does.
 class SavingView : public DocView {
@@ -41,7 +41,7 @@ private:
 
 struct Side {
     murex::Profile profile;
-    murex::ScriptedPrompt prompt;
+    murex::test::ScriptedPrompt prompt;
     FixedUser user;
     std::unique_ptr<CMurexDoc> doc;
     std::unique_ptr<SavingView> view;
@@ -113,7 +113,7 @@ struct World {
         a->doc->ConnectMsgChannel(address);
         a->doc->SendOnMsgChannel(msg);
         a->doc->CloseMsgChannel();
-        const bool ok = WaitFor([&] { return a->doc->m_listSent.size() > before; }, 5000);
+        const bool ok = waitFor([&] { return a->doc->m_listSent.size() > before; }, 5000);
         if (!ok) {
             std::fprintf(stderr, "no reply: received=%zu sent=%zu promptsA=%zu promptsB=%zu\n",
                          b->doc->m_listReceived.size(), a->doc->m_listSent.size(), a->prompt.texts().size(),
@@ -136,7 +136,7 @@ struct World {
         s.write(bytes.data(), static_cast<qint64>(bytes.size()));
         s.waitForBytesWritten(2000);
         s.disconnectFromHost();
-        WaitFor([&] { return plainDone > before; }, 5000);
+        waitFor([&] { return plainDone > before; }, 5000);
     }
 };
 

@@ -14,26 +14,22 @@
 #include "doc_pair.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
+#include "read_file.h"
 
-using doctest::DocPair;
-using doctest::Instance;
+using murex::test::DocPair;
+using murex::test::Instance;
 using murex::PromptAnswer;
 
 namespace {
 
 constexpr int kWaitMs = 10000;
 
-std::string fileOf(const std::string& path)
-{
-    std::string out;
-    murex::readWholeFile(path, out, 1 << 26);
-    return out;
-}
+using murex::test::readFile;
 
 CMsgItemList boxFile(const std::string& path)
 {
     CMsgItemList list;
-    ReadBoxRecords(fileOf(path), list);
+    ReadBoxRecords(readFile(path), list);
     return list;
 }
 
@@ -60,7 +56,7 @@ TEST(Channels, MessageAcceptedAndFiledOnBothSides)
     b.profile.writeInt("Settings", "oto", 1);
     const CMsg msg = DocPair::Message(a, b, "hello");
     ASSERT_TRUE(DocPair::Send(a, msg));
-    ASSERT_TRUE(doctest::WaitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
+    ASSERT_TRUE(murex::test::waitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
 
     ASSERT_EQ(b.doc->m_listReceived.size(), 1u);
     const CMsgItem& got = b.doc->m_listReceived.front();
@@ -90,7 +86,7 @@ TEST(Channels, BusyAndRefusedRecipientsAnswerWithTheBusyText)
         else
             b.doc->m_listPeers.ToggleRefused("alice - HOSTA");
         ASSERT_TRUE(DocPair::Send(a, DocPair::Message(a, b, "knock")));
-        ASSERT_TRUE(doctest::WaitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
+        ASSERT_TRUE(murex::test::waitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
         EXPECT_TRUE(b.doc->m_listReceived.empty());
         const CMsgItem& sent = a.doc->m_listSent.front();
         EXPECT_EQ(sent.m_nResult, busy ? MSGRES_BUSY : MSGRES_REFUSED);
@@ -107,19 +103,19 @@ TEST(Channels, NetworkUndoAndOpenedNotice)
     Instance &a = *pair.a, &b = *pair.b;
     const CMsg msg = DocPair::Message(a, b, "take me back");
     ASSERT_TRUE(DocPair::Send(a, msg));
-    ASSERT_TRUE(doctest::WaitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
+    ASSERT_TRUE(murex::test::waitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
 
     // Opened notice: the reader's copy marks the sender's entry opened.
     CMsg held;
     CMurexDoc::ItemToMsg(b.doc->m_listReceived.front(), held);
     EXPECT_EQ(b.doc->SendOpenedNotice(held), 1);
-    ASSERT_TRUE(doctest::WaitFor([&] { return !a.view.listCodes.empty(); }, kWaitMs));
+    ASSERT_TRUE(murex::test::waitFor([&] { return !a.view.listCodes.empty(); }, kWaitMs));
     EXPECT_EQ(a.doc->m_listSent.front().m_nState, MSGSTATE_OPENED);
 
     // Undo while the recipient's cipher job runs: refused, nothing removed.
     b.view.cipherJobRunning = true;
     EXPECT_EQ(a.doc->SendUndoRequest(msg), 1);
-    ASSERT_TRUE(doctest::WaitFor([&] { return a.prompt.texts().size() == 1; }, kWaitMs));
+    ASSERT_TRUE(murex::test::waitFor([&] { return a.prompt.texts().size() == 1; }, kWaitMs));
     EXPECT_EQ(a.prompt.texts().back(),
               murex::cp932("ﾈｯﾄﾜｰｸｱﾝﾄﾞｩに失敗しました。「ﾒｯｾｰｼﾞを見ている最中だから後にして」だって。"));
     EXPECT_EQ(b.doc->m_listReceived.size(), 1u);
@@ -127,7 +123,7 @@ TEST(Channels, NetworkUndoAndOpenedNotice)
     // Undo: both copies go.
     b.view.cipherJobRunning = false;
     EXPECT_EQ(a.doc->SendUndoRequest(msg), 1);
-    ASSERT_TRUE(doctest::WaitFor([&] { return a.doc->m_listSent.empty(); }, kWaitMs));
+    ASSERT_TRUE(murex::test::waitFor([&] { return a.doc->m_listSent.empty(); }, kWaitMs));
     EXPECT_TRUE(b.doc->m_listReceived.empty());
     EXPECT_TRUE(boxFile(b.doc->m_strAcceptFile).empty());
     EXPECT_TRUE(boxFile(a.doc->m_strSendFile).empty());
@@ -135,11 +131,11 @@ TEST(Channels, NetworkUndoAndOpenedNotice)
     // Undo of a message the recipient no longer has: 9999, the sent box stays as it is.
     const CMsg other = DocPair::Message(a, b, "second");
     ASSERT_TRUE(DocPair::Send(a, other));
-    ASSERT_TRUE(doctest::WaitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
+    ASSERT_TRUE(murex::test::waitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
     b.doc->ClearBox(b.doc->m_listReceived);
     a.prompt.clear();
     EXPECT_EQ(a.doc->SendUndoRequest(other), 1);
-    ASSERT_TRUE(doctest::WaitFor([&] { return a.prompt.texts().size() == 1; }, kWaitMs));
+    ASSERT_TRUE(murex::test::waitFor([&] { return a.prompt.texts().size() == 1; }, kWaitMs));
     EXPECT_EQ(
         a.prompt.texts().back().rfind(murex::cp932("ﾈｯﾄﾜｰｸｱﾝﾄﾞｩに失敗しました。相手が先に削除した？"), 0),
         0u);
@@ -163,11 +159,11 @@ TEST(Channels, ChatLinesAndTheirRefusals)
         line.m_nIncoming = 1;
         ASSERT_EQ(a.doc->SendReply(line), 1);
         if (mode == 0) {
-            ASSERT_TRUE(doctest::WaitFor([&] { return b.view.chatLines.size() == 1; }, kWaitMs));
+            ASSERT_TRUE(murex::test::waitFor([&] { return b.view.chatLines.size() == 1; }, kWaitMs));
             EXPECT_EQ(b.view.chatLines.front().m_strBody, "0123ABCD");
             continue;
         }
-        ASSERT_TRUE(doctest::WaitFor([&] { return a.prompt.texts().size() == 1; }, kWaitMs));
+        ASSERT_TRUE(murex::test::waitFor([&] { return a.prompt.texts().size() == 1; }, kWaitMs));
         EXPECT_EQ(a.prompt.texts().front(),
                   "bob" + murex::cp932("さんは忙しいのでﾁｬｯﾄは受け付けません。ﾒｯｾｰｼﾞは送信できません。"));
         EXPECT_TRUE(b.view.chatLines.empty());
@@ -181,11 +177,11 @@ TEST(Channels, RecordsOfOneConnectionAreHandledInOrder)
     const std::string two =
         WriteMsgRecord(DocPair::Message(a, b, "first")) + WriteMsgRecord(DocPair::Message(a, b, "second"));
     auto socket = rawSend(b, CHANNEL_MSG, two);
-    ASSERT_TRUE(doctest::WaitFor([&] { return b.doc->m_listReceived.size() == 2; }, kWaitMs));
+    ASSERT_TRUE(murex::test::waitFor([&] { return b.doc->m_listReceived.size() == 2; }, kWaitMs));
     EXPECT_EQ(b.doc->m_listReceived.front().m_strSubject, "first");
     EXPECT_EQ(b.doc->m_listReceived.back().m_strSubject, "second");
     EXPECT_TRUE(
-        doctest::WaitFor([&] { return b.doc->Listener(CHANNEL_MSG)->openConnections() == 0; }, kWaitMs));
+        murex::test::waitFor([&] { return b.doc->Listener(CHANNEL_MSG)->openConnections() == 0; }, kWaitMs));
 }
 
 TEST(Channels, ConnectAttemptsAgainstAClosedPort)
@@ -243,7 +239,7 @@ TEST(Channels, BadPeersAreDroppedAndTheDocumentGoesOn)
     held.push_back(rawSend(b, CHANNEL_MSG, ""));                          // closes at once
     held.push_back(rawSend(b, CHANNEL_MSG, WriteMsgRecord(big)));         // text over the cap
     held.push_back(rawSend(b, CHANNEL_MSG, WriteMsgRecord(forged)));      // wrong computer
-    EXPECT_TRUE(doctest::WaitFor(
+    EXPECT_TRUE(murex::test::waitFor(
         [&] { return listener.acceptedConnections() == 5 && listener.openConnections() == 0; }, kWaitMs));
     EXPECT_TRUE(b.doc->m_listReceived.empty());
 
@@ -256,13 +252,13 @@ TEST(Channels, BadPeersAreDroppedAndTheDocumentGoesOn)
     reply->write(bytes.data(), static_cast<qint64>(bytes.size()));
     reply->disconnectFromHost();
     ChannelListener& replies = *a.doc->Listener(CHANNEL_REPLY);
-    EXPECT_TRUE(doctest::WaitFor(
+    EXPECT_TRUE(murex::test::waitFor(
         [&] { return replies.acceptedConnections() == 1 && replies.openConnections() == 0; }, kWaitMs));
     EXPECT_TRUE(a.doc->m_listSent.empty());
 
     // And the two still talk.
     ASSERT_TRUE(DocPair::Send(a, DocPair::Message(a, b, "still here")));
-    EXPECT_TRUE(doctest::WaitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
+    EXPECT_TRUE(murex::test::waitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
     EXPECT_EQ(b.doc->m_listReceived.size(), 1u);
 }
 
@@ -304,7 +300,7 @@ TEST(Channels, ManyConcurrentSendersLoseNothing)
             }
         });
     }
-    const bool all = doctest::WaitFor(
+    const bool all = murex::test::waitFor(
         [&] { return b.doc->m_listReceived.size() == static_cast<std::size_t>(kSenders * kEach); }, 90000);
     for (auto& t : senders)
         t.join();

@@ -12,133 +12,25 @@
 #include <thread>
 #include <vector>
 
-#include "core/main_view_shell.h"
-#include "core/window_directory.h"
-#include "core/window_factory.h"
 #include "doc_pair.h"
+#include "fake_directory.h"
+#include "fake_shell.h"
+#include "fake_windows.h"
 #include "platform/cp932.h"
 
 namespace {
 
-using doctest::DocPair;
-using doctest::Instance;
-using doctest::WaitFor;
-
-// ---- recording fakes of the windows, the widget shell and the window directory ----
-
-struct FakeArrival : ArrivalDisplay {
-    FakeArrival(const ArrivalRequest& s, int& alive) : request(s), alive_(alive) { ++alive_; }
-    ~FakeArrival() override { --alive_; }
-    const CMsg& Msg() const override { return request.msg; }
-    ArrivalRequest request;
-
-private:
-    int& alive_;
-};
-
-struct FakeChat : ChatWindow {
-    explicit FakeChat(const CMsg& p) : pair(p) {}
-    const CMsg& Pair() const override { return pair; }
-    void AddLine(const std::string& label, const std::string& text) override
-    {
-        lines.push_back(label + ":" + text);
-    }
-    void Focus() override { ++focused; }
-    CMsg pair;
-    std::vector<std::string> lines;
-    int focused = 0;
-};
-
-struct FakeMessageWindow : MessageWindow {
-    void ShowMessage() override { ++shown; }
-    int shown = 0;
-};
-
-struct FakeCompose : ComposeDialog {
-    void ShowWindow() override { ++shows; }
-    void FocusControl(int control) override { focus = control; }
-    void MoveTo(const WindowRect&) override {}
-    void SetLayout(int mode) override { layout = mode; }
-    void LoadQuotedText(bool quote) override { quoted = quote ? 1 : 0; }
-    void UpdateControls() override { ++updates; }
-    int shows = 0, focus = 0, layout = -1, quoted = -1, updates = 0;
-};
-
-struct FakePeerList : PeerListDialog {
-    bool HasWindow() const override { return open; }
-    void Create() override { open = true; }
-    void Destroy() override { open = false; }
-    void Rebuild() override { ++rebuilds; }
-    bool open = false;
-    int rebuilds = 0;
-};
-
-struct FakeWindows : WindowFactory {
-    std::unique_ptr<ArrivalDisplay> CreateArrival(const ArrivalRequest& request) override
-    {
-        requests.push_back(request);
-        return std::make_unique<FakeArrival>(request, alive);
-    }
-    std::unique_ptr<ChatWindow> CreateChat(const CMsg& pair) override
-    {
-        return std::make_unique<FakeChat>(pair);
-    }
-    std::unique_ptr<MessageWindow> CreateMessageWindow() override
-    {
-        return std::make_unique<FakeMessageWindow>();
-    }
-    ComposeDialog& Compose() override { return compose; }
-    PeerListDialog& PeerList() override { return peers; }
-    void CreatePhraseBar() override {}
-    TipsOutcome RunTips(bool) override
-    {
-        ++tips;
-        return tipsOutcome;
-    }
-    void RunSystemSettings() override {}
-    void EditPhraseButtons() override {}
-
-    int tips = 0;
-    TipsOutcome tipsOutcome;
-    std::vector<ArrivalRequest> requests;
-    int alive = 0;
-    FakeCompose compose;
-    FakePeerList peers;
-};
-
-struct FakeShell : MainViewShell {
-    void SetTrayIcon(int i, const std::string& t) override
-    {
-        icon = i;
-        tip = t;
-    }
-    void RemoveTrayIcon() override { icon = 0; }
-    void ShowTrayMenu(const TrayMenuState& state) override { menus.push_back(state); }
-    bool IsMainWindowVisible() const override { return directoryVisible ? *directoryVisible : true; }
-    void BringMainWindowToFront() override {}
-    void MakeMainWindowTopmost() override {}
-    void SetWaitCursor(bool on) override { waitDepth += on ? 1 : -1; }
-    int ScreenWidth() const override { return 1280; }
-    int ScreenHeight() const override { return 1024; }
-    void SaveLayoutAndExit() override { log.push_back("save layout and close"); }
-
-    std::vector<std::string> log;
-    int icon = 0;
-    std::string tip;
-    std::vector<TrayMenuState> menus;
-    const bool* directoryVisible = nullptr;
-    int waitDepth = 0;
-};
-
-struct FakeDirectory : WindowDirectory {
-    std::optional<WindowId> mainWindow() const override { return 1; }
-    std::optional<WindowId> findTopLevel(std::string_view) const override { return std::nullopt; }
-    bool isVisible(WindowId) const override { return visible; }
-    void hide(WindowId) override { visible = false, ++toggles; }
-    void showAndActivate(WindowId) override { visible = true, ++toggles; }
-    bool visible = true;
-    int toggles = 0;
-};
+using murex::test::DocPair;
+using murex::test::FakeArrival;
+using murex::test::FakeChat;
+using murex::test::FakeCompose;
+using murex::test::FakeDirectory;
+using murex::test::FakeMessageWindow;
+using murex::test::FakePeerList;
+using murex::test::FakeShell;
+using murex::test::FakeWindows;
+using murex::test::Instance;
+using murex::test::waitFor;
 
 // One main view on a document of an instance; pauses and the clock are recorded and fixed.
 struct ViewRig {
@@ -154,7 +46,7 @@ struct ViewRig {
     {
         in.doc->RemoveView(&in.view);  // the main view answers undo requests itself
         in.doc->m_tool.SetWindowDirectory(&directory);
-        shell.directoryVisible = &directory.visible;
+        shell.visibleFrom = &directory.visible[FakeDirectory::kMain];
         MainViewServices s{.doc = in.doc.get(), .windows = &windows, .shell = &shell};
         s.clock = [this] { return now; };
         s.pause = [this](int ms) {
@@ -241,7 +133,7 @@ TEST(MainViewTray, MenuGraysTheCommandThatDoesNotApplyAndOtherIconsAreIgnored)
     s.view().OnTrayNotify(kTrayIconId + 1, TrayMouse::RightUp);
     EXPECT_TRUE(s.rig.shell.menus.empty());
     s.view().OnTrayNotify(kTrayIconId, TrayMouse::RightUp);
-    s.rig.directory.visible = false;
+    s.rig.directory.visible[FakeDirectory::kMain] = false;
     s.view().OnTrayNotify(kTrayIconId, TrayMouse::RightUp);
     ASSERT_EQ(s.rig.shell.menus.size(), 2u);
     EXPECT_FALSE(s.rig.shell.menus[0].showEnabled);
@@ -348,7 +240,7 @@ TEST(MainViewTimers, JidouCycleRunsOnceOnTheRealTimer)
     Solo s;
     s.profile().writeInt("Settings", "jidou", 1);
     s.view().OnCreate();
-    EXPECT_FALSE(WaitFor([&] { return s.rig.sent.size() > 1; }, 500));
+    EXPECT_FALSE(waitFor([&] { return s.rig.sent.size() > 1; }, 500));
     EXPECT_EQ(s.rig.sent, (std::vector<std::int32_t>{PRESENCE_HELLO}));
     EXPECT_FALSE(s.view().IsTimerActive(ID_TIMER_PRESENCE));
 }
@@ -431,7 +323,7 @@ TEST(MainViewLifeCycle, PeerListDialogFollowsTheCommands)
     s.view().OnCommand(ID_VIEW_HIDE_TO_TRAY);
     EXPECT_FALSE(dlg.open);
     EXPECT_FALSE(s.in.doc->m_bPeerListShown);
-    EXPECT_FALSE(s.rig.directory.visible);
+    EXPECT_FALSE(s.rig.directory.visible.at(FakeDirectory::kMain));
     s.view().RunPresenceCycle(0);
     EXPECT_EQ(dlg.rebuilds, 2);  // only while open
 }
@@ -633,7 +525,7 @@ TEST(MainViewSend, EveryRecipientIsTriedAndTheUnreachableAreNamed)
     EXPECT_TRUE(rigA.windows.compose.m_listSend.empty());
     EXPECT_EQ(rigA.shell.waitDepth, 0);
 
-    ASSERT_TRUE(WaitFor([&] { return !p.b->doc->m_listReceived.empty() && !d.view.arrived.empty(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !p.b->doc->m_listReceived.empty() && !d.view.arrived.empty(); }, 5000));
     const auto texts = p.a->prompt.texts();
     const auto named = [&](const std::string& host) {
         return std::count_if(texts.begin(), texts.end(), [&](const std::string& t) {
@@ -650,7 +542,7 @@ TEST(MainViewSend, EveryRecipientIsTriedAndTheUnreachableAreNamed)
     EXPECT_EQ(atD.m_strToHost, "HOSTD");
     EXPECT_EQ(p.b->doc->m_listReceived.front().m_time, rigA.now);
     // Both replies 6000 reach A's sent box.
-    EXPECT_TRUE(WaitFor([&] { return p.a->doc->m_listSent.size() == 2; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return p.a->doc->m_listSent.size() == 2; }, 5000));
 }
 
 TEST(MainViewSend, NoOwnComputerNameSendsNothing)
@@ -661,7 +553,7 @@ TEST(MainViewSend, NoOwnComputerNameSendsNothing)
     rigA.windows.compose.m_listSend = {{"g", "HOSTB", "bob"}};
     EXPECT_EQ(rigA.view->OnSendComposed({}), 0);
     EXPECT_TRUE(rigA.windows.compose.m_listSend.empty());
-    EXPECT_FALSE(WaitFor([&] { return !p.b->doc->m_listReceived.empty(); }, 200));
+    EXPECT_FALSE(waitFor([&] { return !p.b->doc->m_listReceived.empty(); }, 200));
 }
 
 TEST(MainViewArrivalsOnChannels, DeclinedDisplaysAreAnswered7001)
@@ -669,7 +561,7 @@ TEST(MainViewArrivalsOnChannels, DeclinedDisplaysAreAnswered7001)
     ViewPair p;
     p.b->profile.writeInt("Settings", "bobtokusyu", 1);
     ASSERT_TRUE(DocPair::Send(*p.a, DocPair::Message(*p.a, *p.b, "ufo")));
-    ASSERT_TRUE(WaitFor([&] { return p.a->prompt.texts().size() == 1; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return p.a->prompt.texts().size() == 1; }, 5000));
     EXPECT_NE(p.a->prompt.texts()[0].find(murex::cp932("特殊ﾒｯｾｰｼﾞの効果を断りました")), std::string::npos);
     EXPECT_TRUE(p.rigB.windows.requests.empty());
     EXPECT_TRUE(p.viewB().IsTimerActive(ID_TIMER_BLINK));
@@ -691,7 +583,7 @@ TEST(MainViewArrivalsOnChannels, NetworkUndoTable)
         ViewPair p;
         const CMsg msg = DocPair::Message(*p.a, *p.b, "undo me");
         ASSERT_TRUE(DocPair::Send(*p.a, msg));
-        ASSERT_TRUE(WaitFor([&] { return p.a->doc->m_listSent.size() == 1; }, 5000));
+        ASSERT_TRUE(waitFor([&] { return p.a->doc->m_listSent.size() == 1; }, 5000));
         ASSERT_EQ(p.b->doc->m_listArrived.size(), 1u);
         if (!c.storedAtB) p.b->doc->RemoveMsg(p.b->doc->m_listReceived, msg);
         std::atomic<bool> release{false};
@@ -702,7 +594,7 @@ TEST(MainViewArrivalsOnChannels, NetworkUndoTable)
             });
 
         ASSERT_EQ(p.a->doc->SendUndoRequest(msg), 1);
-        ASSERT_TRUE(WaitFor([&] { return !p.a->prompt.texts().empty(); }, 5000));
+        ASSERT_TRUE(waitFor([&] { return !p.a->prompt.texts().empty(); }, 5000));
         const std::string told = p.a->prompt.texts().front();
         const char* expected = c.answer == MSGRES_UNDO_DONE        ? "成功しました"
                                : c.answer == MSGRES_UNDO_NOT_FOUND ? "相手が先に削除した"

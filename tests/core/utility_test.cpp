@@ -17,7 +17,8 @@
 #include "core/utility_gui.h"
 #include "platform/cp932.h"
 #include "platform/msvc_rand.h"
-#include "platform/prompt.h"
+#include "read_file.h"
+#include "scripted_prompt.h"
 #include "test_env.h"
 
 namespace fs = std::filesystem;
@@ -31,13 +32,7 @@ std::string dir(const std::string& name)
     return path;
 }
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using murex::test::readFile;
 
 void writeFile(const std::string& path, std::string_view bytes)
 {
@@ -228,7 +223,7 @@ TEST(UtilityFiles, ListSubFolders)
 
 TEST(UtilityFiles, ShredOverwritesTheDataBeforeDeleting)
 {
-    murex::ScriptedPrompt prompts;
+    murex::test::ScriptedPrompt prompts;
     const CUtility u(&prompts);
     const std::string base = dir("shred");
     writeFile(base + "/secret", "hello");
@@ -242,7 +237,7 @@ TEST(UtilityFiles, ShredOverwritesTheDataBeforeDeleting)
 
 TEST(UtilityFiles, ShredFailuresAreShownAndLeaveFilesAlone)
 {
-    murex::ScriptedPrompt prompts;
+    murex::test::ScriptedPrompt prompts;
     const CUtility u(&prompts);
     const std::string base = dir("shred2");
     const std::string missing = base + "/missing";
@@ -260,7 +255,7 @@ TEST(UtilityFiles, ShredFailuresAreShownAndLeaveFilesAlone)
 
 TEST(UtilityFiles, SaveEditTextWritesWholeLines)
 {
-    murex::ScriptedPrompt prompts;
+    murex::test::ScriptedPrompt prompts;
     const CUtility u(&prompts);
     const std::string path = dir("edit") + "/out.txt";
     std::size_t size = 0;
@@ -281,7 +276,7 @@ TEST(UtilityFiles, SaveEditTextWritesWholeLines)
 
 TEST(UtilityFiles, SaveEditTextFailures)
 {
-    murex::ScriptedPrompt prompts;
+    murex::test::ScriptedPrompt prompts;
     const CUtility u(&prompts);
     const std::string path = dir("edit2") + "/out.txt";
     writeFile(path, "old");

@@ -200,7 +200,7 @@ TEST(CipherFile, GoldenFileFreezesTheFormat)
     const std::string path = std::string(MUREX_CRYPT_TEST_DATA) + "/golden.hv3";
     const Written w = WriteFixture(kGoldenPlain, "golden password");
     if (std::getenv("MUREX_WRITE_GOLDEN")) murex::replaceFileAtomically(path, w.file, nullptr, 0644);
-    const std::string golden = ReadFile(path);
+    const std::string golden = readFile(path);
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(w.file, golden);
 

@@ -12,25 +12,15 @@
 #include "core/host_resolver.h"
 #include "core/msg_codes.h"
 #include "core/murex_doc.h"
-#include "core/sound.h"
 #include "core/startup_dialogs.h"
+#include "fake_sound.h"
 #include "fixed_user.h"
 #include "platform/profile.h"
-#include "platform/prompt.h"
+#include "scripted_prompt.h"
 #include "test_env.h"
 #include "wait_for.h"
 
-namespace doctest {
-
-using murex::test::WaitFor;
-
-using OneUser = murex::test::FixedUser;
-
-class CountingSound : public SoundService {
-public:
-    int stops = 0;
-    void Play(SystemSound sound) override { stops += sound == SystemSound::Stop; }
-};
+namespace murex::test {
 
 // Records notifications; saves boxes on the box codes as the message list view does, and answers
 // undo requests as the main view does.
@@ -73,8 +63,8 @@ struct Instance {
     std::string user, host;
     QHostAddress address;
     murex::Profile profile;
-    murex::ScriptedPrompt prompt;
-    OneUser startup;
+    murex::test::ScriptedPrompt prompt;
+    FixedUser startup;
     CountingSound sound;
     CMurexDoc* raw = nullptr;
     RecordingView view{raw};
@@ -83,7 +73,7 @@ struct Instance {
     Instance(std::string u, std::string h, const char* addr, HostResolver* resolver, int base,
              ChannelLimits limits)
         : user(u), host(h), address(QString(addr)),
-          profile(murex::test::testHome() + "/" + u + std::to_string(base) + ".ini"), startup(u)
+          profile(testHome() + "/" + u + std::to_string(base) + ".ini"), startup(u)
     {
         profile.writeInt("Settings", "port", base);
         DocServices services{.profile = &profile,
@@ -151,4 +141,4 @@ struct DocPair {
     }
 };
 
-}  // namespace doctest
+}  // namespace murex::test

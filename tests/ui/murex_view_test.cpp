@@ -17,7 +17,7 @@
 #include "no_windows.h"
 #include "platform/cp932.h"
 #include "platform/profile.h"
-#include "platform/prompt.h"
+#include "scripted_prompt.h"
 #include "test_env.h"
 
 namespace {
@@ -27,7 +27,7 @@ using NoWindows = murex::test::NoWindows;
 
 struct ViewFixture : testing::Test {
     murex::Profile profile{murex::test::testHome() + "/view.ini"};
-    murex::ScriptedPrompt prompt;
+    murex::test::ScriptedPrompt prompt;
     OneUser startup{"alice"};
     MapHostResolver resolver;
     std::unique_ptr<CMurexDoc> doc;
