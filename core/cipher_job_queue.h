@@ -47,6 +47,13 @@ struct CipherJobCallbacks {
     std::function<void(std::int32_t result, const std::string& failedPath, const std::string& dest)> done;
 };
 
+// Whether a cipher job runs; tellUser: a running job is also told to the user.
+class CipherJobQuery {
+public:
+    virtual ~CipherJobQuery() = default;
+    virtual bool IsCipherJobRunning(bool tellUser) const = 0;
+};
+
 // Runs one cipher job at a time on a worker thread.
 class CipherJobRunner {
 public:

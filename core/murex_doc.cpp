@@ -75,26 +75,6 @@ CMurexDoc::~CMurexDoc()
         ClearBox(*GetBox(box));
 }
 
-CMurexDoc::ArrivalList* CMurexDoc::ArrivalListOf(std::int32_t kind)
-{
-    switch (kind) {
-    case MSGKIND_NORMAL:
-        return &m_listArrived;
-    case MSGKIND_MEMO:
-        return &m_listMemo;
-    case MSGKIND_UFO:
-        return &m_listUfo;
-    case MSGKIND_BUILDING:
-        return &m_listBuilding;
-    case MSGKIND_SNOW:
-        return &m_listSnow;
-    case MSGKIND_DIAMOND_DUST:
-        return &m_listDiamond;
-    default:
-        return nullptr;
-    }
-}
-
 void CMurexDoc::InitKeyTable()
 {
     KeyConstants constants = m_keyConstants;

@@ -13,6 +13,7 @@
 #include "core/msg_codes.h"
 #include "core/murex_doc.h"
 #include "core/startup_dialogs.h"
+#include "doc_access.h"
 #include "fixed_user.h"
 #include "platform/profile.h"
 #include "scripted_prompt.h"
@@ -78,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     CMurexDoc& doc = *world.doc;
     const int channel = data[0] % kChannelCount;
-    ChannelListener& listener = *doc.Listener(channel);
+    ChannelListener& listener = *murex::test::DocAccess::Listener(doc, channel);
     const int accepted = listener.acceptedConnections();
     QTcpSocket socket;
     socket.bind(QHostAddress("127.0.0.1"), 0);

@@ -11,11 +11,13 @@
 #include <set>
 #include <thread>
 
+#include "doc_access.h"
 #include "doc_pair.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
 #include "read_file.h"
 
+using murex::test::DocAccess;
 using murex::test::DocPair;
 using murex::test::Instance;
 using murex::PromptAnswer;
@@ -181,7 +183,8 @@ TEST(Channels, RecordsOfOneConnectionAreHandledInOrder)
     EXPECT_EQ(b.doc->m_listReceived.front().m_strSubject, "first");
     EXPECT_EQ(b.doc->m_listReceived.back().m_strSubject, "second");
     EXPECT_TRUE(
-        murex::test::waitFor([&] { return b.doc->Listener(CHANNEL_MSG)->openConnections() == 0; }, kWaitMs));
+        murex::test::waitFor([&] { return DocAccess::Listener(*b.doc, CHANNEL_MSG)->openConnections() == 0; },
+                             kWaitMs));
 }
 
 TEST(Channels, ConnectAttemptsAgainstAClosedPort)
@@ -194,13 +197,13 @@ TEST(Channels, ConnectAttemptsAgainstAClosedPort)
         a.prompt.clear();
         a.prompt.queue(PromptAnswer::No);
         EXPECT_EQ(a.doc->ConnectMsgChannel("127.0.0.3"), 0);
-        EXPECT_EQ(a.doc->LastConnectAttempts(), tries + 1);
+        EXPECT_EQ(DocAccess::LastConnectAttempts(*a.doc), tries + 1);
         EXPECT_EQ(a.prompt.texts(),
                   std::vector<std::string>{murex::cp932("接続先が見あたりません。もう一回試しますか？")});
 
         a.prompt.clear();
         EXPECT_EQ(a.doc->ConnectReplyChannel("127.0.0.3"), 0);  // channel 2 fails silently
-        EXPECT_EQ(a.doc->LastConnectAttempts(), tries + 1);
+        EXPECT_EQ(DocAccess::LastConnectAttempts(*a.doc), tries + 1);
         EXPECT_TRUE(a.prompt.texts().empty());
     }
     // "Yes" starts another series.
@@ -232,7 +235,7 @@ TEST(Channels, BadPeersAreDroppedAndTheDocumentGoesOn)
     unasked.m_strFromHost = "HOSTA";
 
     const std::string record = WriteMsgRecord(DocPair::Message(a, b, "partial"));
-    ChannelListener& listener = *b.doc->Listener(CHANNEL_MSG);
+    ChannelListener& listener = *DocAccess::Listener(*b.doc, CHANNEL_MSG);
     std::vector<std::unique_ptr<QTcpSocket>> held;
     held.push_back(rawSend(b, CHANNEL_MSG, std::string(200, '\xFF')));    // garbage
     held.push_back(rawSend(b, CHANNEL_MSG, record.substr(0, 20), true));  // part, then silence
@@ -251,7 +254,7 @@ TEST(Channels, BadPeersAreDroppedAndTheDocumentGoesOn)
     const std::string bytes = WriteMsgRecord(unasked);
     reply->write(bytes.data(), static_cast<qint64>(bytes.size()));
     reply->disconnectFromHost();
-    ChannelListener& replies = *a.doc->Listener(CHANNEL_REPLY);
+    ChannelListener& replies = *DocAccess::Listener(*a.doc, CHANNEL_REPLY);
     EXPECT_TRUE(murex::test::waitFor(
         [&] { return replies.acceptedConnections() == 1 && replies.openConnections() == 0; }, kWaitMs));
     EXPECT_TRUE(a.doc->m_listSent.empty());

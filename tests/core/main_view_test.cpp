@@ -186,7 +186,7 @@ TEST(MainViewTimers, SnowAndDiamondDustWindowsComeFromTheirTimers)
             }
         }
         EXPECT_EQ(ticks, c.windows);
-        EXPECT_EQ(static_cast<int>(s.in.doc->ArrivalListOf(c.kind)->size()), c.windows);
+        EXPECT_EQ(static_cast<int>(s.in.doc->m_viewState.ArrivalListOf(c.kind)->size()), c.windows);
         for (const ArrivalRequest& request : s.rig.windows.requests) {
             EXPECT_EQ(request.kind, c.kind);
             EXPECT_TRUE(request.random1 >= 1 && request.random1 <= 99 && request.random2 >= 1 &&
@@ -209,7 +209,7 @@ TEST(MainViewTimers, SecondSnowMessageStartsTheCountAgain)
         ++ticks;
     }
     EXPECT_EQ(ticks, 21);
-    EXPECT_EQ(s.in.doc->m_listSnow.size(), 31u);
+    EXPECT_EQ(s.in.doc->m_viewState.m_listSnow.size(), 31u);
 }
 
 TEST(MainViewTimers, PresencePeriodIsClampedAndJidouRunsOneCycle)
@@ -280,7 +280,7 @@ TEST(MainViewLifeCycle, PeerListOpensAtStartUnlessSettingsSayNo)
         s.profile().writeInt("Settings", "naka", c.naka);
         s.view().OnCreate();
         EXPECT_EQ(s.rig.windows.peers.open, c.open);
-        EXPECT_EQ(s.in.doc->m_bPeerListShown, c.open);
+        EXPECT_EQ(s.in.doc->m_viewState.m_bPeerListShown, c.open);
     }
 }
 
@@ -314,7 +314,7 @@ TEST(MainViewLifeCycle, PeerListDialogFollowsTheCommands)
     s.view().OnToggleInfoList(0);
     EXPECT_TRUE(dlg.open);
     EXPECT_EQ(dlg.rebuilds, 1);
-    EXPECT_TRUE(s.in.doc->m_bPeerListShown);
+    EXPECT_TRUE(s.in.doc->m_viewState.m_bPeerListShown);
     s.view().OnToggleInfoList(0);
     EXPECT_FALSE(dlg.open);
     s.view().OnToggleInfoList(1);  // the frame was hidden: stays closed
@@ -322,7 +322,7 @@ TEST(MainViewLifeCycle, PeerListDialogFollowsTheCommands)
     s.view().OnToggleInfoList(0);
     s.view().OnCommand(ID_VIEW_HIDE_TO_TRAY);
     EXPECT_FALSE(dlg.open);
-    EXPECT_FALSE(s.in.doc->m_bPeerListShown);
+    EXPECT_FALSE(s.in.doc->m_viewState.m_bPeerListShown);
     EXPECT_FALSE(s.rig.directory.visible.at(FakeDirectory::kMain));
     s.view().RunPresenceCycle(0);
     EXPECT_EQ(dlg.rebuilds, 2);  // only while open
@@ -397,14 +397,14 @@ TEST(MainViewArrivals, DisplaysByKind)
     EXPECT_EQ(requests[2].index, 1);
     EXPECT_EQ(requests[2].msg.m_strSubject, "m2");
     EXPECT_EQ(requests[3].screenHeight, 1024);
-    EXPECT_EQ(s.in.doc->m_listMemo.size(), 2u);
+    EXPECT_EQ(s.in.doc->m_viewState.m_listMemo.size(), 2u);
     EXPECT_EQ(s.in.prompt.texts(),
               (std::vector<std::string>{murex::cp932("「Murex21」をﾊﾞｰｼﾞｮﾝｱｯﾌﾟして下さい")}));
     EXPECT_TRUE(s.view().IsTimerActive(ID_TIMER_BLINK));
 
     EXPECT_EQ(s.view().CloseMemoWindow(Arrival(MSGKIND_MEMO, "m1")), 1);
     EXPECT_EQ(s.view().CloseMemoWindow(Arrival(MSGKIND_MEMO, "m1")), 0);
-    EXPECT_EQ(s.in.doc->m_listMemo.size(), 1u);
+    EXPECT_EQ(s.in.doc->m_viewState.m_listMemo.size(), 1u);
     EXPECT_EQ(s.rig.windows.alive, 4);
 }
 
@@ -424,7 +424,7 @@ TEST(MainViewArrivals, ChatLinesGoToTheWindowOfTheirWriter)
     s.view().OnChatLine(line("bob", "HOSTC", "3"), 0);
     s.view().OnChatLine(line("carol", "HOSTB", "4"), 0);
     s.view().OnChatLine(line("carol", "HOSTB", "ignored"), 1);
-    const auto& chats = s.in.doc->m_listChat;
+    const auto& chats = s.in.doc->m_viewState.m_listChat;
     ASSERT_EQ(chats.size(), 3u);
     const auto& first = static_cast<const FakeChat&>(*chats[0]);
     EXPECT_EQ(first.lines, (std::vector<std::string>{"bob:1", "bob:2"}));
@@ -446,7 +446,7 @@ TEST(MainViewArrivals, MessageWindowsAreNumberedAndFoundAgain)
     CMsg m = Arrival(MSGKIND_NORMAL, "s");
     s.view().OnOpenMessageWindow(m);
     s.view().OnOpenMessageWindow(m);
-    auto& list = s.in.doc->m_listMsgWnd;
+    auto& list = s.in.doc->m_viewState.m_listMsgWnd;
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[1]->m_nId, 1);
     EXPECT_EQ(list[1]->m_nBox, BOX_SENT);
@@ -584,7 +584,7 @@ TEST(MainViewArrivalsOnChannels, NetworkUndoTable)
         const CMsg msg = DocPair::Message(*p.a, *p.b, "undo me");
         ASSERT_TRUE(DocPair::Send(*p.a, msg));
         ASSERT_TRUE(waitFor([&] { return p.a->doc->m_listSent.size() == 1; }, 5000));
-        ASSERT_EQ(p.b->doc->m_listArrived.size(), 1u);
+        ASSERT_EQ(p.b->doc->m_viewState.m_listArrived.size(), 1u);
         if (!c.storedAtB) p.b->doc->RemoveMsg(p.b->doc->m_listReceived, msg);
         std::atomic<bool> release{false};
         if (c.workerRuns)
@@ -603,7 +603,7 @@ TEST(MainViewArrivalsOnChannels, NetworkUndoTable)
         EXPECT_EQ(p.a->doc->m_listSent.size(), c.answer == MSGRES_UNDO_DONE ? 0u : 1u);
         EXPECT_EQ(p.b->doc->m_listReceived.size(), c.answer == MSGRES_UNDO_LATER ? 1u : 0u);
         // The displays close whether the message was found or not, but not while a job runs.
-        EXPECT_EQ(p.b->doc->m_listArrived.size(), c.answer == MSGRES_UNDO_LATER ? 1u : 0u);
+        EXPECT_EQ(p.b->doc->m_viewState.m_listArrived.size(), c.answer == MSGRES_UNDO_LATER ? 1u : 0u);
         EXPECT_EQ(p.viewB().IsTimerActive(ID_TIMER_BLINK), c.answer == MSGRES_UNDO_LATER);
         release = true;
     }
