@@ -75,9 +75,9 @@ struct DragEntry {
 
 // What the document is given: the settings profile, the prompt service, the dialogs it opens, the
 // sounds, the name resolver (null: the system's) and the window system its toolbox uses (null: no
-// screen, no desktop). hostName replaces the own computer name and
-// listenAddress the local address of every channel (tests run several documents on one machine);
-// connectTimeoutMs bounds each connect attempt.
+// screen, no desktop). hostName replaces the own computer name and listenAddress the local address
+// of every channel (tests run several documents on one machine); connectTimeoutMs bounds each
+// connect attempt.
 struct DocServices {
     murex::Profile* profile = nullptr;
     murex::PromptService* prompt = nullptr;

@@ -51,16 +51,16 @@ bool overwriteWithS(int fd, off_t count)
 
 }  // namespace
 
-CUtility::CUtility(murex::PromptService* prompts, const UtilityGui* gui) : prompts_(prompts), gui_(gui)
+CUtility::CUtility(murex::PromptService* prompts, const UtilityGui* gui) : m_prompts(prompts), m_gui(gui)
 {
     murex::msvcSrand(static_cast<std::uint32_t>(std::time(nullptr)));
 }
 
-void CUtility::tell(std::string text, bool warning) const
+void CUtility::Tell(std::string text, bool warning) const
 {
-    if (prompts_)
-        prompts_->tell(std::move(text),
-                       warning ? murex::PromptIcon::Warning : murex::PromptIcon::Information);
+    if (m_prompts)
+        m_prompts->tell(std::move(text),
+                        warning ? murex::PromptIcon::Warning : murex::PromptIcon::Information);
 }
 
 std::string CUtility::Base64Encode(std::string_view bytes) const
@@ -180,7 +180,7 @@ bool CUtility::IsInsideScreen(QPoint point, QSize screen)
 
 bool CUtility::IsOnScreen(QPoint point) const
 {
-    const std::optional<QSize> screen = gui_ ? gui_->PrimaryScreenSize() : std::nullopt;
+    const std::optional<QSize> screen = m_gui ? m_gui->PrimaryScreenSize() : std::nullopt;
     return screen && IsInsideScreen(point, *screen);
 }
 
@@ -207,7 +207,7 @@ std::array<QPoint, 4> CUtility::RotateFigure(int x, int y, int n, int h, double 
 void CUtility::DrawRotatedText(QPainter& painter, int x, int y, int n, std::string_view text, int h,
                                int angle, const QColor& color, double scale) const
 {
-    if (!gui_) return;
+    if (!m_gui) return;
     const QPoint topLeft = RotateFigure(x, y, n, h, angle, scale)[0];
     TextPaint paint;
     paint.topLeft = QPoint(topLeft.x() / 10, topLeft.y() / 10);
@@ -217,14 +217,14 @@ void CUtility::DrawRotatedText(QPainter& painter, int x, int y, int n, std::stri
     paint.serif = true;
     paint.pixelSize = std::max(1, static_cast<int>(h * scale));
     paint.weight = 700;
-    gui_->PaintText(painter, paint, color);
+    m_gui->PaintText(painter, paint, color);
 }
 
 void CUtility::DrawFontText(QPainter& painter, int x, int y, std::string_view text, const TextFont& style,
                             const QColor& color) const
 {
-    if (!gui_) return;
-    const int dpi = gui_->LogicalDpiY(painter);
+    if (!m_gui) return;
+    const int dpi = m_gui->LogicalDpiY(painter);
     TextPaint paint;
     paint.topLeft = QPoint(x, y);
     paint.text = murex::cp932ToDisplay(text);
@@ -234,7 +234,7 @@ void CUtility::DrawFontText(QPainter& painter, int x, int y, std::string_view te
     paint.italic = style.italic;
     paint.underline = style.underline;
     paint.strikeOut = style.strikeOut;
-    gui_->PaintText(painter, paint, color);
+    m_gui->PaintText(painter, paint, color);
 }
 
 std::string CUtility::StrToHex(std::string_view text)
@@ -338,14 +338,14 @@ bool CUtility::ShredFile(const std::string& path) const
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0) ::close(fd);
-        tell(path + murex::cp932("のﾃﾞｰﾀが読み込めません"), false);
-        tell(failed, false);
+        Tell(path + murex::cp932("のﾃﾞｰﾀが読み込めません"), false);
+        Tell(failed, false);
         return false;
     }
     const bool overwritten = overwriteWithS(fd, st.st_size);
     const bool closed = ::close(fd) == 0;
     if (!overwritten || !closed || ::unlink(path.c_str()) != 0) {
-        tell(failed, false);
+        Tell(failed, false);
         return false;
     }
     return true;
@@ -368,7 +368,7 @@ QUrl CUtility::ShellTargetUrl(std::string_view target)
 bool CUtility::ShellOpen(std::string_view target, std::string_view /*parameters*/) const
 {
     const QUrl url = ShellTargetUrl(target);
-    return url.isValid() && gui_ && gui_->OpenUrl(url);
+    return url.isValid() && m_gui && m_gui->OpenUrl(url);
 }
 
 std::string CUtility::GetAppDir() const
@@ -426,9 +426,9 @@ bool CUtility::MakeFolders(const std::string& path) const
 
 bool CUtility::SaveEditText(const LineSource& source, const std::string& path, std::size_t& size) const
 {
-    const int count = source.lineCount();
+    const int count = source.LineCount();
     if (count < 0) {
-        tell(murex::cp932("ﾌﾟﾛｸﾞﾗﾑ内部ｴﾗｰ2002/11/21"), true);
+        Tell(murex::cp932("ﾌﾟﾛｸﾞﾗﾑ内部ｴﾗｰ2002/11/21"), true);
         return false;
     }
     murex::AtomicFileWriter writer;
@@ -436,7 +436,7 @@ bool CUtility::SaveEditText(const LineSource& source, const std::string& path, s
     std::size_t written = 0;
     std::string chunk;
     for (int i = 0; ok && i < count; ++i) {
-        chunk += source.line(i);
+        chunk += source.Line(i);
         if (i + 1 < count) chunk += "\r\n";
         if (chunk.size() >= 64 * 1024 || i + 1 == count) {
             ok = writer.write(chunk);
@@ -445,7 +445,7 @@ bool CUtility::SaveEditText(const LineSource& source, const std::string& path, s
         }
     }
     if (!ok || !writer.commit()) {
-        tell(murex::cp932("ﾌｧｲﾙ作成ｼｽﾃﾑｴﾗｰ。"), false);
+        Tell(murex::cp932("ﾌｧｲﾙ作成ｼｽﾃﾑｴﾗｰ。"), false);
         return false;
     }
     size = written;

@@ -156,8 +156,8 @@ public:
     CCipher m_cipher;
 
 private:
-    void tell(std::string text, bool warning) const;
+    void Tell(std::string text, bool warning) const;
 
-    murex::PromptService* prompts_;
-    const UtilityGui* gui_;
+    murex::PromptService* m_prompts;
+    const UtilityGui* m_gui;
 };

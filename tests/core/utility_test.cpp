@@ -44,8 +44,8 @@ public:
     explicit Lines(std::vector<std::string> lines, int count = -2) : lines_(std::move(lines)), count_(count)
     {
     }
-    int lineCount() const override { return count_ == -2 ? static_cast<int>(lines_.size()) : count_; }
-    std::string line(int index) const override { return lines_.at(static_cast<std::size_t>(index)); }
+    int LineCount() const override { return count_ == -2 ? static_cast<int>(lines_.size()) : count_; }
+    std::string Line(int index) const override { return lines_.at(static_cast<std::size_t>(index)); }
 
 private:
     std::vector<std::string> lines_;
@@ -110,14 +110,18 @@ TEST(Utility, NumberTextsIgnoreTheLocale)
 {
     const CUtility u;
     const std::string old = std::setlocale(LC_NUMERIC, nullptr);
-    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
     EXPECT_EQ(u.DoubleToStr(36892.5), "36892.500000");
     EXPECT_EQ(u.DoubleToStr1(-0.05), "-0.1");
     EXPECT_DOUBLE_EQ(u.StrToDouble("  36892.75xyz"), 36892.75);
     EXPECT_DOUBLE_EQ(u.StrToDouble("+1.5"), 1.5);
     EXPECT_EQ(u.StrToDouble("abc"), 0.0);
     std::setlocale(LC_NUMERIC, old.c_str());
+}
 
+TEST(Utility, WholeNumbersAndAngles)
+{
+    const CUtility u;
     EXPECT_EQ(u.IntToStr(-12), "-12");
     EXPECT_EQ(u.StrToLong(" \t-12abc"), -12);
     EXPECT_EQ(u.StrToLong("+7"), 7);

@@ -22,8 +22,8 @@ std::vector<std::string> SplitCrLf(const std::string& text)
 class FakeWindow : public MarkedTextWindow {
 public:
     explicit FakeWindow(std::string text = {}) { SetWindowText(std::move(text)); }
-    int lineCount() const override { return unknownCount ? -1 : static_cast<int>(lines.size()); }
-    std::string line(int index) const override { return lines[static_cast<std::size_t>(index)]; }
+    int LineCount() const override { return unknownCount ? -1 : static_cast<int>(lines.size()); }
+    std::string Line(int index) const override { return lines[static_cast<std::size_t>(index)]; }
     void SetWindowText(const std::string& text) override
     {
         this->text = text;

@@ -53,11 +53,10 @@ std::map<std::string, std::string> ParseArgs(int argc, char** argv)
         std::string key = argv[i];
         if (key.rfind("--", 0) != 0) continue;
         key = key.substr(2);
-        // Whole strings are moved in: assigning a C string trips a false -Wrestrict of GCC 12.
         if (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0)
-            args[key] = std::string(argv[++i]);
+            args[key] = argv[++i];
         else
-            args[key] = std::string("1");
+            args[key] = "1";
     }
     return args;
 }

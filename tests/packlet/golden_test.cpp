@@ -170,7 +170,7 @@ std::vector<std::string> slideItems(const Bytes& buffer)
             if (flags >> bit & 1) {
                 items.emplace_back(1, static_cast<char>(buffer[i++]));
             } else {
-                items.push_back(std::string("<").append(std::to_string((buffer[i + 1] & 0x0F) + 3)).append(">"));
+                items.push_back("<" + std::to_string((buffer[i + 1] & 0x0F) + 3) + ">");
                 i += 2;
             }
         }

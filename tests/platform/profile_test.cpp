@@ -256,8 +256,8 @@ TEST_F(ProfileTest, OneProfileServesTwoThreads)
     b.join();
     Profile reader(path_);
     for (int i = 0; i < kPerThread; ++i) {
-        EXPECT_EQ(reader.readInt("settings", std::string("a").append(std::to_string(i)), -1), i);
-        EXPECT_EQ(reader.readInt("settings", std::string("b").append(std::to_string(i)), -1), i);
+        EXPECT_EQ(reader.readInt("settings", "a" + std::to_string(i), -1), i);
+        EXPECT_EQ(reader.readInt("settings", "b" + std::to_string(i), -1), i);
     }
 }
 

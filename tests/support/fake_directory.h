@@ -14,26 +14,26 @@ namespace murex::test {
 struct FakeDirectory : WindowDirectory {
     static constexpr WindowId kMain = 1;
 
-    std::optional<WindowId> mainWindow() const override
+    std::optional<WindowId> MainWindow() const override
     {
         return hasMain ? std::optional(kMain) : std::nullopt;
     }
-    std::optional<WindowId> findTopLevel(std::string_view title) const override
+    std::optional<WindowId> FindTopLevel(std::string_view title) const override
     {
         const auto it = titles.find(std::string(title));
         return it == titles.end() ? std::nullopt : std::optional(it->second);
     }
-    bool isVisible(WindowId window) const override
+    bool IsVisible(WindowId window) const override
     {
         const auto it = visible.find(window);
         return it != visible.end() && it->second;
     }
-    void hide(WindowId window) override
+    void Hide(WindowId window) override
     {
         visible[window] = false;
         ++toggles;
     }
-    void showAndActivate(WindowId window) override
+    void ShowAndActivate(WindowId window) override
     {
         visible[window] = true;
         ++toggles;

@@ -100,7 +100,7 @@ const MaskCase kMasks[] = {
     {"Char2E all at once", [](CCipher& c) { return Char2E(c, "a", "3", ""); }, 0x19},
     {"Char2E text over 100 bytes", [](CCipher& c) { return Char2E(c, "61", "53", Digits(101, 'x')); }, 0x100},
     {"Char2E phi out of range",
-     [](CCipher& c) { return Char2E(c, std::string("1").append(Digits(200, '0')), std::string("1").append(Digits(200, '0')), "pw"); }, 0x100},
+     [](CCipher& c) { return Char2E(c, "1" + Digits(200, '0'), "1" + Digits(200, '0'), "pw"); }, 0x100},
     {"E2D_ accepts", [](CCipher& c) { return E2D(c, "5", "7", "5"); }, 0},
     {"E2D_ e not a number", [](CCipher& c) { return E2D(c, "5", "7", "5e"); }, 0x10},
     {"E2D_ e below 2", [](CCipher& c) { return E2D(c, "5", "7", "1"); }, 0x20},
@@ -121,7 +121,7 @@ const MaskCase kMasks[] = {
     {"Cipher_ result over 100 bytes",
      [](CCipher& c) {
          testing::internal::CaptureStderr();
-         int mask = Cipher(c, "3", std::string("1").append(Digits(236, '0')).append("1"), Digits(200, 'F'));
+         int mask = Cipher(c, "3", "1" + Digits(236, '0') + "1", Digits(200, 'F'));
          testing::internal::GetCapturedStderr();
          return mask;
      },

@@ -10,6 +10,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "core/doc_commands.h"
 #include "platform/cp932.h"
 
 namespace {
@@ -90,7 +91,7 @@ void CMurexView::BuildMenus()
     m_trayMenu->addSeparator();
     AddCommand(m_trayMenu, "常駐Murex21の終了(&E)", ID_VIEW_EXIT_RESIDENT);
     m_contextMenu = new QMenu(this);
-    AddCommand(m_contextMenu, "定型ﾎﾞﾀﾝの変更(&B)", ID_VIEW_EDIT_PHRASE_BUTTONS);
+    AddCommand(m_contextMenu, "定型ﾎﾞﾀﾝの変更(&B)", ID_SETTINGS_PHRASE_BUTTONS);  // the document carries it out
 }
 
 void CMurexView::SetTrayIcon(int icon, const std::string& tip)

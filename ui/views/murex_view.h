@@ -15,9 +15,6 @@ class QAction;
 class QMenu;
 class QSystemTrayIcon;
 
-// Menu command of the context menu, carried out by the document.
-inline constexpr int ID_VIEW_EDIT_PHRASE_BUTTONS = 32772;
-
 class CMurexView : public QWidget, public MainViewShell {
     Q_OBJECT
 public:

@@ -58,10 +58,8 @@ int CCipher::HexCharToChar(std::string& out, std::string_view hex, int count)
 void CCipher::CharToPercentChar(std::string& out, std::string_view in)
 {
     out.clear();
-    for (char c : in) {
-        out += '%';
-        out += EncodeHex(std::string_view(&c, 1));
-    }
+    for (char c : in)
+        out += "%" + EncodeHex(std::string_view(&c, 1));
 }
 
 int CCipher::PercentCharToChar(std::string& out, std::string_view in, int count)

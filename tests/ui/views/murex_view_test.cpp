@@ -22,13 +22,13 @@
 
 namespace {
 
-using OneUser = murex::test::FixedUser;
+using murex::test::FixedUser;
 using NoWindows = murex::test::NoWindows;
 
 struct ViewFixture : testing::Test {
     murex::Profile profile{murex::test::testHome() + "/view.ini"};
     murex::test::ScriptedPrompt prompt;
-    OneUser startup{"alice"};
+    FixedUser startup{"alice"};
     MapHostResolver resolver;
     std::unique_ptr<CMurexDoc> doc;
     NoWindows windows;
