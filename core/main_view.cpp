@@ -75,13 +75,13 @@ MainView::MainView(const MainViewServices& services)
                       .ownBusy = [this] { return IsBusy(); },
                       .sendAnswer = [this](std::int32_t kind) { SendPresence(kind); }});
     m_doc.AddView(this);
-    m_doc.m_viewState.cipherJobs = this;
+    m_doc.m_viewState.m_cipherJobs = this;
 }
 
 MainView::~MainView()
 {
     m_doc.RemoveView(this);
-    m_doc.m_viewState.cipherJobs = nullptr;
+    m_doc.m_viewState.m_cipherJobs = nullptr;
     m_timers.clear();
     m_pBroadcast.reset();
     // The worker ends (or is let go) before the job's dialog and the queue's state go away.

@@ -17,7 +17,7 @@ struct MainViewState {
     std::vector<std::unique_ptr<ChatWindow>> m_listChat;
     std::vector<std::unique_ptr<MessageWindow>> m_listMsgWnd;
     bool m_bPeerListShown = false;
-    const CipherJobQuery* cipherJobs = nullptr;  // the main view, while it exists
+    const CipherJobQuery* m_cipherJobs = nullptr;  // the main view, while it exists
 
     // The arrival list of a message kind 1-6; null for any other.
     ArrivalList* ArrivalListOf(std::int32_t kind);

@@ -226,7 +226,7 @@ public:
     // (tellUser: the user is told to wait); the main view answers.
     bool IsCipherJobRunning(bool tellUser) const
     {
-        return m_viewState.cipherJobs && m_viewState.cipherJobs->IsCipherJobRunning(tellUser);
+        return m_viewState.m_cipherJobs && m_viewState.m_cipherJobs->IsCipherJobRunning(tellUser);
     }
 
     murex::Profile& Profile() const { return *m_profile; }
