@@ -26,9 +26,10 @@ void appendOneLine(std::string& out, std::string_view field)
 {
     const std::size_t start = out.size();
     out.append(field);
-    std::replace_if(
-        out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
-        [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    if (field.find_first_of("\r\n") != std::string_view::npos)
+        std::replace_if(
+            out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
+            [](char c) { return c == '\r' || c == '\n'; }, ' ');
     out.append(kCrLf);
 }
 
@@ -143,6 +144,21 @@ std::string WriteBoxRecords(const CMsgItemList& list)
     for (const auto& item : list)
         AppendBoxRecord(out, item);
     return out;
+}
+
+bool WriteBoxRecords(const CMsgItemList& list, const std::function<bool(std::string_view)>& sink)
+{
+    constexpr std::size_t kPiece = 256 * 1024;
+    std::string piece;
+    piece.reserve(kPiece + 4096);
+    for (const auto& item : list) {
+        AppendBoxRecord(piece, item);
+        if (piece.size() >= kPiece) {
+            if (!sink(piece)) return false;
+            piece.clear();
+        }
+    }
+    return piece.empty() || sink(piece);
 }
 
 int ReadBoxRecords(std::string_view file, CMsgItemList& list, std::string_view beginMarker,

@@ -2,6 +2,7 @@
 // every line ended by CR LF.
 #pragma once
 
+#include <functional>
 #include <list>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@ void AppendBoxRecord(std::string& out, const MsgFields& msg);
 
 // The whole file for a list, head to tail.
 std::string WriteBoxRecords(const CMsgItemList& list);
+
+// The same bytes handed to sink in pieces of about a quarter megabyte, so that a large box is
+// written without holding its whole file in memory. False as soon as sink returns false.
+bool WriteBoxRecords(const CMsgItemList& list, const std::function<bool(std::string_view)>& sink);
 
 // Reads the records of a box file and appends them to list. Text between records is skipped, and so
 // is a record whose numbers line is too short to hold the three one-digit numbers.

@@ -214,7 +214,12 @@ void CMurexDoc::ClearBox(CMsgItemList& list)
 bool CMurexDoc::SaveBox(const CMsgItemList& list, const std::string& path)
 {
     std::string error;
-    if (murex::replaceFileAtomically(path, WriteBoxRecords(list), &error)) return true;
+    murex::AtomicFileWriter file;
+    if (file.open(path) &&
+        WriteBoxRecords(list, [&file](std::string_view piece) { return file.write(piece); }) &&
+        file.commit(&error))
+        return true;
+    if (error.empty()) error = file.lastError();
     const std::string shownPath = murex::utf8ToCp932(path).value_or(path);
     m_prompt->tell(murex::cp932("メールボックスを保存できませんでした。") + "\n" + shownPath + "\n" + error,
                    murex::PromptIcon::Error);

@@ -149,7 +149,7 @@ std::string CUtility::DoubleToStr1(double value) const
 
 std::string CUtility::DoubleToStr(double value) const
 {
-    return murex::formatFixed(value);
+    return murex::formatFixed6(value);
 }
 
 double CUtility::DegToRad(double degrees) const

@@ -161,27 +161,27 @@ TrailerStatus ReadTrailer(CCipher& cipher, std::string_view file, std::string_vi
     TrailerInfo t;
     t.lenK = ReadCipherNumber(cipher, file, 18, keys.trailerE, keys.n);
     t.lenH = ReadCipherNumber(cipher, file, 34, keys.trailerE, keys.n);
-    if (t.lenK <= 0 || t.lenH <= 0 || 66 + t.lenK + t.lenH > size) return TrailerStatus::Damaged;
+    if (t.lenK <= 0 || t.lenH <= 0 || 66 + t.lenK + t.lenH > size) return TrailerStatus::OuterDamaged;
     const auto secondKey = ReadCipherString(cipher, file, t.lenK, 34 + t.lenK, keys.trailerD, keys.n);
     const auto prefix = ReadCipherString(cipher, file, t.lenH, 34 + t.lenK + t.lenH, keys.trailerD, keys.n);
-    if (!secondKey || !prefix || prefix->empty()) return TrailerStatus::Damaged;
+    if (!secondKey || !prefix || prefix->empty()) return TrailerStatus::OuterDamaged;
     t.secondKey = *secondKey;
     t.prefix = *prefix;
     std::string prefixE, prefixD;
     if (cipher.Char2E(p, q, t.prefix, prefixE) != 0 || prefixE.empty() ||
         cipher.E2D_(p, q, prefixE, prefixD) != 0 || prefixD.empty())
-        return TrailerStatus::Damaged;
+        return TrailerStatus::OuterDamaged;
     t.prefixE = prefixE;
     t.prefixD = prefixD;
     const std::int64_t outer = 66 + t.lenK + t.lenH;
     t.lenD = ReadCipherNumber(cipher, file, outer - 16, t.prefixE, keys.n);
     t.lenC = ReadCipherNumber(cipher, file, outer, t.prefixE, keys.n);
-    if (t.lenD <= 0 || t.lenC <= 0) return TrailerStatus::Damaged;
+    if (t.lenD <= 0 || t.lenC <= 0) return TrailerStatus::InnerDamaged;
     t.size = outer + t.lenD + t.lenC;
     if (t.size > size || t.size < static_cast<std::int64_t>(kStreamSourceBytes))
-        return TrailerStatus::Damaged;
+        return TrailerStatus::InnerDamaged;
     const auto hint = ReadCipherString(cipher, file, t.lenD, outer + t.lenD, t.prefixD, keys.n);
-    if (!hint) return TrailerStatus::Damaged;
+    if (!hint) return TrailerStatus::InnerDamaged;
     t.hint = *hint;
     info = std::move(t);
     return TrailerStatus::Ok;

@@ -76,11 +76,14 @@ struct TrailerInfo {
     std::string prefixE, prefixD;
 };
 
-enum class TrailerStatus { Ok, NotCipherFile, Damaged };
+// OuterDamaged: the outer lengths, K or H (under the fixed trailer pair) do not fit the file or do not
+// decipher; InnerDamaged: the same for the inner lengths and the hint (under the prefix pair).
+enum class TrailerStatus { Ok, NotCipherFile, OuterDamaged, InnerDamaged };
 
 // Reads the outer fields, derives the prefix pair from H with p and q, and reads the inner fields.
-// NotCipherFile when the file does not end in FF 1F; Damaged for any length or position that does
-// not fit the file (a trailer shorter than 100 bytes included) or a field that fails to decipher.
+// NotCipherFile when the file does not end in FF 1F; a Damaged status for any length or position
+// that does not fit the file (a trailer shorter than 100 bytes included) or a field that fails to
+// decipher.
 TrailerStatus ReadTrailer(CCipher& cipher, std::string_view file, std::string_view p, std::string_view q,
                           const TrailerKeys& keys, TrailerInfo& info);
 // The check text deciphered with the user d of a password try; nullopt when it fails to decipher.

@@ -123,7 +123,11 @@ std::string findResource(std::string_view fileName)
     if (fileName.empty() || fileName.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos ||
         fileName.find("..") != std::string_view::npos)
         return {};
-    for (const std::string& dir : {appDataDir(), executableDir(), withSlash(MUREX_SHARE_DIR)}) {
+    // The installed share folder is also found relative to the program, so an installation moved
+    // elsewhere (or made with another prefix) still finds its pictures.
+    const std::string exeDir = executableDir();
+    const std::string besideShare = exeDir.empty() ? std::string() : exeDir + "../share/murex21/";
+    for (const std::string& dir : {appDataDir(), exeDir, besideShare, withSlash(MUREX_SHARE_DIR)}) {
         if (dir.empty()) continue;
         std::string path = joinPath(dir, fileName);
         if (isRegularFile(path)) return path;

@@ -19,9 +19,9 @@ std::string executableDir();
 // stored file names are written), "/name" or "name". An empty dir gives the name alone.
 std::string joinPath(std::string_view dir, std::string_view name);
 
-// The path of the first existing file named fileName in the data folder, the executable's folder
-// and the installed share folder; empty when there is none or fileName is not a plain file name
-// (empty, or holding '/', '\', ".." or a NUL byte).
+// The path of the first existing file named fileName in the data folder, the executable's folder,
+// ../share/murex21 beside it and the installed share folder; empty when there is none or fileName
+// is not a plain file name (empty, or holding '/', '\', ".." or a NUL byte).
 std::string findResource(std::string_view fileName);
 
 // The user's home folder: $HOME, else the password database's entry, else "/".

@@ -7,10 +7,61 @@
 
 namespace murex {
 
-std::string formatFixed(double value, int decimals)
+namespace {
+
+// The six-decimal text of a finite value below 2^32 in magnitude, exactly as to_chars writes it
+// (correctly rounded, ties to even), with integer arithmetic: value * 10^6 = m * 10^6 * 2^e
+// fits 128 bits. False for values outside that range.
+bool formatFixed6Small(double value, char* out, std::size_t& length)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= 4294967296.0) return false;
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);  // value = fraction * 2^exponent
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int shift = 53 - exponent;  // |value| = mantissa / 2^shift, shift >= 21
+    __extension__ using U128 = unsigned __int128;
+    std::uint64_t scaled = 0;  // |value| * 10^6, rounded
+    if (mantissa != 0) {
+        if (shift > 127) {
+            scaled = 0;  // far below half a millionth
+        } else {
+            const U128 n = static_cast<U128>(mantissa) * 1000000u;
+            const U128 q = n >> shift;
+            const U128 r = n - (q << shift);
+            const U128 half = static_cast<U128>(1) << (shift - 1);
+            scaled = static_cast<std::uint64_t>(q);
+            if (r > half || (r == half && (scaled & 1))) ++scaled;
+        }
+    }
+    char* p = out;
+    if (std::signbit(value)) *p++ = '-';
+    p = std::to_chars(p, p + 12, scaled / 1000000).ptr;
+    *p++ = '.';
+    std::uint64_t micro = scaled % 1000000;
+    for (int i = 5; i >= 0; --i) {
+        p[i] = static_cast<char>('0' + micro % 10);
+        micro /= 10;
+    }
+    length = static_cast<std::size_t>(p + 6 - out);
+    return true;
+}
+
+}  // namespace
+
+std::string formatFixed6(double value)
 {
     char buf[400];  // the largest double has 309 integer digits
+    std::size_t length = 0;
+    if (formatFixed6Small(value, buf, length)) return std::string(buf, length);
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+    return std::string(buf, r.ptr);
+}
+
+std::string formatFixed(double value, int decimals)
+{
     decimals = std::clamp(decimals, 0, kMaxFixedDecimals);
+    if (decimals == 6) return formatFixed6(value);
+    char buf[400];  // the largest double has 309 integer digits
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     return std::string(buf, r.ptr);
 }

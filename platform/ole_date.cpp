@@ -134,7 +134,7 @@ std::optional<OleDate::Parts> OleDate::toParts() const
 
 std::string OleDate::toFixedText() const
 {
-    return formatFixed(value_);
+    return formatFixed6(value_);
 }
 
 std::string formatTimeText(const OleDate& date)

@@ -16,7 +16,9 @@ packages=(
   manpages-ja                        # Japanese text for the compression benchmark corpus
   iproute2 procps                    # network namespaces for tests between hosts
   xvfb xauth                         # running the program on a headless machine
+  xdotool                            # typed input for the test that drives the running program
   fonts-dejavu-core                  # a font for the offscreen widget and drawing tests
+  fonts-ipafont-gothic               # Japanese text in the windows and their screenshots
 )
 
 # The number and date texts are checked under these locales (the tests skip where one is missing).

@@ -1,145 +1,123 @@
-// Our sliding-window and Huffman coders against zlib (level 6, and Huffman-only) on the same texts.
-// Prints one line per coder, direction and corpus:
-//   <name> ours_MBps=<x> ref_MBps=<y> ratio=<ref_time/ours_time> ours_size=<bytes> ref_size=<bytes>
+// Our coders against references on the same inputs, 1 MiB each (English, Japanese in CP932, and the
+// upper-case hex the program sends):
+//   slide_vs_plain     the sliding-window coder against the same tree walk written plainly from its
+//                      rules (bench/packlet/plain_slide.h), whose output must be byte-identical;
+//   slide_vs_zlib6     the same against zlib level 6 on the text, and on the Huffman coder's output
+//                      (what the program feeds it);
+//   huffman_vs_zlibH   the Huffman coder against zlib's Huffman-only strategy;
+//   *_decompress       our decoders against inflate of zlib's own output.
+// One line per pair: speed = reference time / our time (above 1: ours is faster), with sizes.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
 #include <packlet/packlet.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 
 #include "corpus.h"
+#include "pair_reporter.h"
+#include "plain_slide.h"
 #include "zlib_coders.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Pairing {
-    const char* coder;
-    long (QCompress::*encode)(uint8_t*, const uint8_t*, long);
-    int zlibStrategy;
-};
-
-const Pairing pairings[] = {
-    {"slide", &QCompress::QSlide, Z_DEFAULT_STRATEGY},
-    {"huffman", &QCompress::QHuffman, Z_HUFFMAN_ONLY},
-};
-
-// Seconds per iteration of every benchmark, by name: the best of its repetitions, which is the least
-// disturbed by other load on the machine.
-class Collector : public benchmark::BenchmarkReporter {
-public:
-    bool ReportContext(const Context&) override { return true; }
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-            const double t = r.real_accumulated_time / static_cast<double>(r.iterations);
-            auto [it, added] = seconds.emplace(r.run_name.function_name, t);
-            if (!added && t < it->second) it->second = t;
-        }
-    }
-    std::map<std::string, double> seconds;
-};
-
 struct Line {
-    std::string name;
-    size_t input;
-    size_t oursSize;
-    size_t refSize;
+    std::string name, ours, ref;
+    size_t input, oursSize, refSize;
 };
+
+Bytes encode(QCompress& q, long (QCompress::*coder)(uint8_t*, const uint8_t*, long), const Bytes& in)
+{
+    Bytes out(in.size());
+    const long n = (q.*coder)(out.data(), in.data(), static_cast<long>(in.size()));
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    // Repetitions in random order, so that ours and zlib share the machine's moods; flags given on the
-    // command line come later and win.
-    std::vector<char*> args = {argv[0]};
-    char repetitions[] = "--benchmark_repetitions=5";
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    char minTime[] = "--benchmark_min_time=0.1";
-    for (char* arg : {repetitions, interleave, minTime})
-        args.push_back(arg);
-    for (int i = 1; i < argc; ++i)
-        args.push_back(argv[i]);
-    int count = static_cast<int>(args.size());
+    std::vector<char*> args = murex::bench::withDefaultRepetitions(argc, argv, 5);
+    int count = static_cast<int>(args.size()) - 1;
     benchmark::Initialize(&count, args.data());
     const Corpus english = englishCorpus();
     std::vector<Corpus> corpora = {english, japaneseCorpus(), hexCorpus(english)};
-    for (const Corpus& c : corpora) {
-        if (c.generated)
-            std::printf("note: corpus %s generated, %s not found\n", c.name.c_str(), c.source.c_str());
-    }
+    for (const Corpus& c : corpora)
+        if (c.generated) std::printf("note: corpus %s generated, %s not found\n", c.name.c_str(), c.source.c_str());
 
-    auto q = std::make_unique<QCompress>();
+    auto q = std::make_shared<QCompress>();
     std::vector<Line> lines;
-    std::vector<std::unique_ptr<Bytes>> keep;  // buffers the benchmarks read
+    auto reg = [](const std::string& name, auto body) {
+        benchmark::RegisterBenchmark(name.c_str(), [body](benchmark::State& st) {
+            for (auto _ : st)
+                body();
+        })->Unit(benchmark::kMillisecond);
+    };
     for (const Corpus& c : corpora) {
-        const Bytes* input = keep.emplace_back(std::make_unique<Bytes>(c.data)).get();
-        const long len = static_cast<long>(input->size());
-        for (const Pairing& p : pairings) {
-            Bytes* ours = keep.emplace_back(std::make_unique<Bytes>(input->size())).get();
-            const long total = ((*q).*p.encode)(ours->data(), input->data(), len);
-            if (total <= 0) {
-                std::printf("%s_compress/%s: no gain, skipped\n", p.coder, c.name.c_str());
-                continue;
-            }
-            ours->resize(static_cast<size_t>(total));
-            const Bytes* ref =
-                keep.emplace_back(std::make_unique<Bytes>(zlibCompress(*input, 6, p.zlibStrategy))).get();
-            Bytes check(input->size());
-            Bytes refCheck(input->size());
-            if (q->AutoDeCompress(check.data(), len, ours->data(), total) != len || check != *input ||
-                zlibDecompress(*ref, refCheck) != len || refCheck != *input) {
-                std::printf("%s/%s: round trip failed\n", p.coder, c.name.c_str());
-                return 1;
-            }
-            const std::string tag = std::string(p.coder) + "%s/" + c.name;
-            char name[64];
-            std::snprintf(name, sizeof name, tag.c_str(), "_compress");
-            const std::string compress = name;
-            std::snprintf(name, sizeof name, tag.c_str(), "_decompress");
-            const std::string decompress = name;
-            const auto encode = p.encode;
-            const int strategy = p.zlibStrategy;
-            QCompress* coder = q.get();
-
-            benchmark::RegisterBenchmark((compress + "/ours").c_str(), [=](benchmark::State& st) {
-                Bytes out(input->size());
-                for (auto _ : st)
-                    benchmark::DoNotOptimize((coder->*encode)(out.data(), input->data(), len));
-            });
-            benchmark::RegisterBenchmark((compress + "/ref").c_str(), [=](benchmark::State& st) {
-                for (auto _ : st)
-                    benchmark::DoNotOptimize(zlibCompress(*input, 6, strategy));
-            });
-            benchmark::RegisterBenchmark((decompress + "/ours").c_str(), [=](benchmark::State& st) {
-                Bytes out(input->size());
-                for (auto _ : st)
-                    benchmark::DoNotOptimize(coder->AutoDeCompress(out.data(), len, ours->data(), total));
-            });
-            benchmark::RegisterBenchmark((decompress + "/ref").c_str(), [=](benchmark::State& st) {
-                Bytes out(input->size());
-                for (auto _ : st)
-                    benchmark::DoNotOptimize(zlibDecompress(*ref, out));
-            });
-            lines.push_back({compress, input->size(), ours->size(), ref->size()});
-            lines.push_back({decompress, input->size(), ours->size(), ref->size()});
+        const auto text = std::make_shared<Bytes>(c.data);
+        const auto huffman = std::make_shared<Bytes>(encode(*q, &QCompress::QHuffman, *text));
+        const auto slide = std::make_shared<Bytes>(encode(*q, &QCompress::QSlide, *text));
+        if (slide->empty() || huffman->empty() || plainSlide(*text) != *slide ||
+            plainSlide(*huffman) != encode(*q, &QCompress::QSlide, *huffman)) {
+            std::printf("%s: our sliding-window output differs from the plain coder's\n", c.name.c_str());
+            return 1;
         }
+        const auto zlib6 = std::make_shared<Bytes>(zlibCompress(*text, 6, Z_DEFAULT_STRATEGY));
+        const auto zlibH = std::make_shared<Bytes>(zlibCompress(*text, 6, Z_HUFFMAN_ONLY));
+        const auto onHuffman = std::make_shared<Bytes>(encode(*q, &QCompress::QSlide, *huffman));
+        const std::string& n = c.name;
+
+        reg("slide/" + n, [=] { benchmark::DoNotOptimize(encode(*q, &QCompress::QSlide, *text)); });
+        reg("plain_slide/" + n, [=] { benchmark::DoNotOptimize(plainSlide(*text)); });
+        reg("zlib6/" + n, [=] { benchmark::DoNotOptimize(zlibCompress(*text, 6, Z_DEFAULT_STRATEGY)); });
+        reg("slide_on_huffman/" + n, [=] { benchmark::DoNotOptimize(encode(*q, &QCompress::QSlide, *huffman)); });
+        reg("zlib6_on_huffman/" + n,
+            [=] { benchmark::DoNotOptimize(zlibCompress(*huffman, 6, Z_DEFAULT_STRATEGY)); });
+        reg("huffman/" + n, [=] { benchmark::DoNotOptimize(encode(*q, &QCompress::QHuffman, *text)); });
+        reg("zlibH/" + n, [=] { benchmark::DoNotOptimize(zlibCompress(*text, 6, Z_HUFFMAN_ONLY)); });
+        auto decode = [q, text](std::shared_ptr<Bytes> coded) {
+            return [q, text, coded] {
+                Bytes out(text->size());
+                benchmark::DoNotOptimize(q->AutoDeCompress(out.data(), static_cast<long>(out.size()), coded->data(),
+                                                           static_cast<long>(coded->size())));
+            };
+        };
+        auto inflate = [text](std::shared_ptr<Bytes> coded) {
+            return [text, coded] {
+                Bytes out(text->size());
+                benchmark::DoNotOptimize(zlibDecompress(*coded, out));
+            };
+        };
+        reg("slide_decode/" + n, decode(slide));
+        reg("inflate6/" + n, inflate(zlib6));
+        reg("huffman_decode/" + n, decode(huffman));
+        reg("inflateH/" + n, inflate(zlibH));
+
+        const size_t in = text->size();
+        lines.push_back({"slide_vs_plain/" + n, "slide/" + n, "plain_slide/" + n, in, slide->size(), slide->size()});
+        lines.push_back({"slide_vs_zlib6/" + n, "slide/" + n, "zlib6/" + n, in, slide->size(), zlib6->size()});
+        lines.push_back({"slide_vs_zlib6_on_huffman/" + n, "slide_on_huffman/" + n, "zlib6_on_huffman/" + n,
+                         huffman->size(), onHuffman->size(), zlibCompress(*huffman, 6, Z_DEFAULT_STRATEGY).size()});
+        lines.push_back({"huffman_vs_zlibH/" + n, "huffman/" + n, "zlibH/" + n, in, huffman->size(), zlibH->size()});
+        lines.push_back({"slide_decompress/" + n, "slide_decode/" + n, "inflate6/" + n, in, slide->size(),
+                         zlib6->size()});
+        lines.push_back({"huffman_decompress/" + n, "huffman_decode/" + n, "inflateH/" + n, in, huffman->size(),
+                         zlibH->size()});
     }
 
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
+    murex::bench::PairReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const Line& l : lines) {
-        const double ours = collector.seconds[l.name + "/ours"];
-        const double ref = collector.seconds[l.name + "/ref"];
-        if (ours <= 0 || ref <= 0) continue;
-        std::printf("%s ours_MBps=%.1f ref_MBps=%.1f ratio=%.2f ours_size=%zu ref_size=%zu\n", l.name.c_str(),
-                    l.input / ours / 1e6, l.input / ref / 1e6, ref / ours, l.oursSize, l.refSize);
+        const auto ours = reporter.figure(l.ours), ref = reporter.figure(l.ref);
+        if (ours.runs == 0 || ref.runs == 0) continue;
+        std::printf("%s ours_MBps=%.1f ref_MBps=%.1f speed=%.2f spread: ours ±%.1f%% ref ±%.1f%% (n=%d) "
+                    "ours_size=%zu ref_size=%zu\n",
+                    l.name.c_str(), l.input / ours.median / 1e6, l.input / ref.median / 1e6, ref.median / ours.median,
+                    ours.spread * 100, ref.spread * 100, ours.runs, l.oursSize, l.refSize);
     }
     benchmark::Shutdown();
     return 0;

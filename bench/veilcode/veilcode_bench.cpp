@@ -1,5 +1,5 @@
-// Our big numbers and GMP side by side on the operations the cipher leans on. Prints one line per
-// operation: "<name> ours_ns=<n> ref_ns=<n> ratio=<ours/ref>".
+// Our big numbers and GMP side by side on the operations the cipher leans on; prints one ratio line
+// per operation (bench/support/pair_reporter.h).
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "big_ops.h"
+#include "pair_reporter.h"
 
 namespace {
 
@@ -75,8 +76,9 @@ void OursMul(benchmark::State& state)
 }
 void RefMul(benchmark::State& state)
 {
-    Gmp a(Inputs().a400), b(Inputs().b400), r;
+    Gmp a(Inputs().a400), b(Inputs().b400);
     for (auto _ : state) {
+        Gmp r;  // a fresh result, as ours returns a new number
         mpz_mul(r.v, a.v, b.v);
         benchmark::DoNotOptimize(r.v);
     }
@@ -90,8 +92,9 @@ void OursDiv(benchmark::State& state)
 }
 void RefDiv(benchmark::State& state)
 {
-    Gmp a(Inputs().a800), b(Inputs().b400), r;
+    Gmp a(Inputs().a800), b(Inputs().b400);
     for (auto _ : state) {
+        Gmp r;
         mpz_tdiv_q(r.v, a.v, b.v);
         benchmark::DoNotOptimize(r.v);
     }
@@ -110,6 +113,25 @@ void RefToDisplay(benchmark::State& state)
     for (auto _ : state) {
         mpz_get_str(buffer, 10, a.v);
         benchmark::DoNotOptimize(buffer);
+    }
+}
+
+void OursFromDisplay(benchmark::State& state)
+{
+    const std::string& text = Inputs().a800;
+    for (auto _ : state) {
+        CQBigNumber x;
+        x.FromDisplay(text, 10);
+        benchmark::DoNotOptimize(x);
+    }
+}
+void RefFromDisplay(benchmark::State& state)
+{
+    const std::string& text = Inputs().a800;
+    for (auto _ : state) {
+        Gmp x;
+        mpz_set_str(x.v, text.c_str(), 10);
+        benchmark::DoNotOptimize(x.v);
     }
 }
 
@@ -134,45 +156,21 @@ BENCHMARK(OursDiv)->Name("div_800by400/ours")->Unit(benchmark::kNanosecond);
 BENCHMARK(RefDiv)->Name("div_800by400/ref")->Unit(benchmark::kNanosecond);
 BENCHMARK(OursToDisplay)->Name("todisplay10_800/ours")->Unit(benchmark::kNanosecond);
 BENCHMARK(RefToDisplay)->Name("todisplay10_800/ref")->Unit(benchmark::kNanosecond);
+BENCHMARK(OursFromDisplay)->Name("fromdisplay10_800/ours")->Unit(benchmark::kNanosecond);
+BENCHMARK(RefFromDisplay)->Name("fromdisplay10_800/ref")->Unit(benchmark::kNanosecond);
 BENCHMARK(OursPowMod2)->Name("powmod2_396/ours")->Unit(benchmark::kNanosecond);
 BENCHMARK(RefPowMod)->Name("powmod2_396/ref")->Unit(benchmark::kNanosecond);
-
-// Collects the time per iteration of every run instead of printing the usual table.
-class PairReporter : public benchmark::BenchmarkReporter {
-public:
-    bool ReportContext(const Context&) override { return true; }
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            std::string name = run.benchmark_name();
-            size_t slash = name.find('/');
-            (name.substr(slash + 1) == "ours" ? ours_ : ref_)[name.substr(0, slash)] =
-                run.GetAdjustedRealTime();
-        }
-    }
-    void Print() const
-    {
-        for (const auto& [name, ours] : ours_) {
-            auto ref = ref_.find(name);
-            if (ref == ref_.end()) continue;
-            std::printf("%s ours_ns=%.0f ref_ns=%.0f ratio=%.2f\n", name.c_str(), ours, ref->second,
-                        ours / ref->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> ours_;
-    std::map<std::string, double> ref_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    PairReporter reporter;
+    std::vector<char*> args = murex::bench::withDefaultRepetitions(argc, argv, 5);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    murex::bench::PairReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.Print();
+    reporter.printPairs(1e9, "ns");
     benchmark::Shutdown();
     return 0;
 }

@@ -43,6 +43,17 @@ TEST(Scale, TwoHundredFiftyHostsListEachOther)
     netlab::Instance& self = lab.Start(0, {"--user", "me", "--host", "SELF", "--home", home + "/self",
                                            "--port", "4100", "--group", "lab", "--period", "9999"});
     ASSERT_EQ(self.ReadLine(30000), "ready 1");
+    // The start-up cycle runs on its own; measure only after its answers are in and handled, so that
+    // the figures are of one cycle.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 10000 && ListedCount(self.Ask("peers")) < kHosts)
+        ::usleep(2000);
+    for (double last = -1, now = 0; settle.elapsed() < 15000; last = now) {
+        now = std::stod(self.Ask("cpu").substr(4));
+        if (now - last < 0.0005) break;  // no work between two looks
+        ::usleep(50000);
+    }
 
     const double cpuBefore = std::stod(self.Ask("cpu").substr(4));
     QElapsedTimer clock;
@@ -62,9 +73,11 @@ TEST(Scale, TwoHundredFiftyHostsListEachOther)
     }
     EXPECT_EQ(missing, 0);
     std::printf(
-        "[ scale ] %d hosts: complete list %lld ms after the cycle began (its hello goes out at 200 ms, "
-        "it blocks 400 ms); instance CPU from the cycle to the complete list %.3f s (sending %s s)\n",
-        kHosts, static_cast<long long>(completeMs), cpuCycle, cycle.substr(6).c_str());
+        "[ scale ] %d hosts: complete list %lld ms after the cycle began, %lld ms after its hello (sent "
+        "at 200 ms; the cycle blocks 400 ms); instance CPU from the cycle to the complete list %.3f s "
+        "(sending %s s)\n",
+        kHosts, static_cast<long long>(completeMs), static_cast<long long>(completeMs - 200), cpuCycle,
+        cycle.substr(6).c_str());
 }
 
 }  // namespace

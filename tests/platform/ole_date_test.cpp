@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 using namespace murex;
 
@@ -73,7 +76,7 @@ TEST(OleDate, TextsIgnoreTheProcessLocale)
     for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8"}) {
         if (!std::setlocale(LC_ALL, name)) GTEST_SKIP() << "locale " << name << " is not installed";
         EXPECT_EQ(OleDate(36892.5).toFixedText(), "36892.500000") << name;
-        EXPECT_EQ(formatFixed(-0.1234567), "-0.123457");
+        EXPECT_EQ(formatFixed6(-0.1234567), "-0.123457");
         EXPECT_EQ(parseDouble("36892.5"), 36892.5);
         EXPECT_EQ(formatTimeText(OleDate(36892.5)), "2001/01/01 12:00:00");
     }
@@ -114,4 +117,27 @@ TEST(NumberText, LeadingNumbersLikeTheCRuntime)
         EXPECT_EQ(leadingDouble(c.text), c.d) << c.text;
         EXPECT_EQ(leadingInt32(c.text), c.l) << c.text;
     }
+}
+
+// The six-decimal text is written with integer arithmetic for everyday values; it must round
+// exactly as the standard formatter does, ties included.
+TEST(NumberText, FixedSixDecimalsAsTheStandardFormatter)
+{
+    const auto standard = [](double v) {
+        char buf[400];
+        return std::string(buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6).ptr);
+    };
+    std::vector<double> values = {0.0,        -0.0,         0.0000005,   0.0000015,    0.0000025,
+                                  -0.0000005, 1e-300,       5e-324,      36892.5,      2958465.999999,
+                                  4294967295.9999995, 4294967296.0, 1e300, -1e17, 0.1234565, 12.0000005};
+    std::mt19937_64 random(42);
+    for (int i = 0; i < 200000; ++i) {
+        const double scale = std::ldexp(1.0, static_cast<int>(random() % 80) - 40);
+        values.push_back((static_cast<double>(random() >> 11) / 9007199254740992.0 - 0.5) * scale);
+        // Values a few units away from a tie at the sixth decimal.
+        const double tie = (static_cast<double>(random() % 100000000) + 0.5) / 1e6;
+        values.push_back(std::nextafter(tie, random() % 2 ? 0.0 : 1e9));
+    }
+    for (double v : values)
+        ASSERT_EQ(formatFixed6(v), standard(v)) << std::hexfloat << v;
 }

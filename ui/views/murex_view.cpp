@@ -10,24 +10,23 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <string>
+
 #include "core/doc_commands.h"
+#include "platform/app_dir.h"
 #include "platform/cp932.h"
 
 namespace {
 
-// The tray pictures until the program's own icons are built; each state has its own picture.
+// The tray pictures, one per state, drawn at build time and found beside the program; a picture that
+// is missing falls back to the style's, so the icon never vanishes.
 QIcon TrayPicture(int icon)
 {
-    const QStyle* style = QApplication::style();
-    switch (icon) {
-    case TRAYICON_NEW:
-        return style->standardIcon(QStyle::SP_MessageBoxWarning);
-    case TRAYICON_BLINK:
-        return style->standardIcon(QStyle::SP_MessageBoxInformation);
-    case TRAYICON_IDLE:
-    default:
-        return style->standardIcon(QStyle::SP_ComputerIcon);
-    }
+    const int id = icon == TRAYICON_NEW || icon == TRAYICON_BLINK ? icon : TRAYICON_IDLE;
+    const std::string path = murex::findResource("icon" + std::to_string(id) + ".png");
+    if (!path.empty()) return QIcon(QString::fromStdString(path));
+    return QApplication::style()->standardIcon(id == TRAYICON_IDLE ? QStyle::SP_ComputerIcon
+                                                                   : QStyle::SP_MessageBoxInformation);
 }
 
 TrayMouse ToTrayMouse(QSystemTrayIcon::ActivationReason reason)

@@ -76,13 +76,65 @@ constexpr Appender PickAppender(uint16_t radix, std::integer_sequence<uint32_t, 
 
 }  // namespace
 
+namespace {
+
+// Reads the magnitude of text (digits of the radix only) into limbs, taking as many digits at a time
+// as fit one multiplier below 2^32. False on a character that is no digit of the radix or a value of
+// 2^800 or more; the limbs are then unspecified.
+bool ReadMagnitude(std::string_view text, uint16_t radix, Limb* w, int& n)
+{
+    uint32_t chunkBase = radix;
+    int chunkDigits = 1;
+    while (static_cast<uint64_t>(chunkBase) * radix <= 0xFFFFFFFFu) {
+        chunkBase *= radix;
+        ++chunkDigits;
+    }
+    n = 0;
+    size_t i = 0;
+    while (i < text.size()) {
+        uint32_t chunk = 0, scale = 1;
+        for (int d = 0; d < chunkDigits && i < text.size(); ++d, ++i) {
+            const int digit = DigitValue(text[i]);
+            if (digit < 0 || digit >= radix) return false;
+            chunk = chunk * radix + static_cast<uint32_t>(digit);
+            scale *= radix;
+        }
+        // w = w * scale + chunk
+        Limb carry = chunk;
+        for (int k = 0; k < n; ++k) {
+            const veilcode::detail::Wide cur = static_cast<veilcode::detail::Wide>(w[k]) * scale + carry;
+            w[k] = static_cast<Limb>(cur);
+            carry = static_cast<Limb>(cur >> 64);
+        }
+        if (carry != 0) {
+            if (n == kNumberLimbs) return false;
+            w[n++] = carry;
+        }
+        // Below 2^800: at most 12 full limbs and 32 bits of the 13th.
+        if (n == kNumberLimbs && (w[n - 1] >> 32) != 0) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int CQBigNumber::FromDisplay(std::string_view text, uint16_t radix)
 {
+    const bool negative = !text.empty() && text.front() == '-';
+    std::string_view digits = negative ? text.substr(1) : text;
+    Limb limbs[kNumberLimbs] = {};
+    int n = 0;
+    if (radix >= 2 && radix <= 16 && ReadMagnitude(digits, radix, limbs, n)) {
+        *this = Access::FromLimbs(limbs, n, false);
+        // A zero stays unsigned, as every other result: "-" and "-0" read as 0.
+        Access::SetNegative(*this, negative && !Access::IsZero(*this));
+        return 0;
+    }
+    // A text that does not read: digit by digit, so that the number keeps what was read up to the
+    // failing character, with the status of a failed step.
     *this = CQBigNumber();
-    bool negative = !text.empty() && text.front() == '-';
-    if (negative) text.remove_prefix(1);
     const CQBigNumber base(radix);
-    for (char c : text) {
+    for (char c : digits) {
         *this = *this * base;
         if (status != 0) return 1;
         int digit = DigitValue(c);
@@ -90,7 +142,6 @@ int CQBigNumber::FromDisplay(std::string_view text, uint16_t radix)
         *this = *this + CQBigNumber(digit);
         if (status != 0) return 1;
     }
-    // A zero stays unsigned, as every other result: "-" and "-0" read as 0.
     Access::SetNegative(*this, negative && !Access::IsZero(*this));
     return 0;
 }

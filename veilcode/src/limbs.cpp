@@ -116,6 +116,68 @@ template <int N> struct Montgomery {
             out[j] = keep ? t[j] : diff[j];
     }
 
+    // out = a * a / R mod m, for a below m; out may alias a. The square takes about half the
+    // products of Mul (each cross product once, then doubled), the reduction the same as there.
+    void Sqr(const Limb* a, Limb* out) const
+    {
+        Limb t[2 * N + 1] = {};
+        for (int i = 0; i < N; ++i) {
+            Limb carry = 0;
+            for (int j = i + 1; j < N; ++j) {
+                Wide cur = static_cast<Wide>(a[i]) * a[j] + t[i + j] + carry;
+                t[i + j] = static_cast<Limb>(cur);
+                carry = static_cast<Limb>(cur >> 64);
+            }
+            t[i + N] = carry;
+        }
+        t[2 * N] = t[2 * N - 1] >> 63;
+        for (int k = 2 * N - 1; k > 0; --k)
+            t[k] = (t[k] << 1) | (t[k - 1] >> 63);
+        t[0] <<= 1;
+        Limb carry = 0;
+        for (int i = 0; i < N; ++i) {
+            Wide sq = static_cast<Wide>(a[i]) * a[i];
+            Wide lo = static_cast<Wide>(t[2 * i]) + static_cast<Limb>(sq) + carry;
+            t[2 * i] = static_cast<Limb>(lo);
+            Wide hi = static_cast<Wide>(t[2 * i + 1]) + static_cast<Limb>(sq >> 64) + static_cast<Limb>(lo >> 64);
+            t[2 * i + 1] = static_cast<Limb>(hi);
+            carry = static_cast<Limb>(hi >> 64);
+        }
+        t[2 * N] += carry;
+        Reduce(t, out);
+    }
+
+    // out = t / R mod m for t (2N + 1 limbs, destroyed) below m * R.
+    void Reduce(Limb* t, Limb* out) const
+    {
+        for (int i = 0; i < N; ++i) {
+            const Limb q = t[i] * inv;
+            Limb carry = 0;
+            for (int j = 0; j < N; ++j) {
+                Wide cur = static_cast<Wide>(q) * m[j] + t[i + j] + carry;
+                t[i + j] = static_cast<Limb>(cur);
+                carry = static_cast<Limb>(cur >> 64);
+            }
+            for (int k = i + N; carry != 0 && k <= 2 * N; ++k) {
+                const Limb sum = t[k] + carry;
+                carry = sum < carry;
+                t[k] = sum;
+            }
+        }
+        // t[N ..] is below 2m: subtract m once when it is not below it.
+        const Limb* x = t + N;
+        Limb diff[N];
+        Limb borrow = 0;
+        for (int j = 0; j < N; ++j) {
+            Wide d = static_cast<Wide>(x[j]) - m[j] - borrow;
+            diff[j] = static_cast<Limb>(d);
+            borrow = static_cast<Limb>(d >> 64) & 1;
+        }
+        const bool keep = x[N] == 0 && borrow != 0;
+        for (int j = 0; j < N; ++j)
+            out[j] = keep ? x[j] : diff[j];
+    }
+
     // out = x * R mod m, for x below m.
     void ToForm(const Limb* x, Limb* out) const
     {
@@ -157,7 +219,7 @@ template <int N> void PowModOdd(const Limb* base, const Limb* e, int en, const L
     std::memcpy(acc, table[top < 0 ? 0 : windowAt(top)], sizeof(acc));
     for (top -= 4; top >= 0; top -= 4) {
         for (int s = 0; s < 4; ++s)
-            mont.Mul(acc, acc, acc);
+            mont.Sqr(acc, acc);
         int window = windowAt(top);
         if (window != 0) mont.Mul(acc, table[window], acc);
     }

@@ -1,0 +1,101 @@
+#include "ui/frame/program_window_factory.h"
+
+#include "platform/cp932.h"
+#include "platform/prompt.h"
+#include "ui/cipher/cipher_job_runner.h"
+
+// Stand-in until the compose dialog is built: opening it says so; it never holds recipients, so
+// nothing is ever sent from it.
+struct ProgramWindowFactory::PendingCompose : ComposeDialog {
+    explicit PendingCompose(const ProgramWindowFactory& owner) : owner_(owner) {}
+    void ShowWindow() override { owner_.TellNotAvailable("ﾒｯｾｰｼﾞ作成"); }
+    void FocusControl(int) override {}
+    void MoveTo(const WindowRect&) override {}
+    void SetLayout(int) override {}
+    void LoadQuotedText(bool) override {}
+    void UpdateControls() override {}
+    const ProgramWindowFactory& owner_;
+};
+
+// Stand-in until the peer-list dialog is built: it never has a window; asking for the list (the
+// menu's toggle rebuilds it at once) says that it is not available yet.
+struct ProgramWindowFactory::PendingPeerList : PeerListDialog {
+    explicit PendingPeerList(const ProgramWindowFactory& owner) : owner_(owner) {}
+    bool HasWindow() const override { return false; }
+    void Create() override {}
+    void Destroy() override {}
+    void Rebuild() override { owner_.TellNotAvailable("情報一覧ﾀﾞｲｱﾛｸﾞ"); }
+    const ProgramWindowFactory& owner_;
+};
+
+ProgramWindowFactory::ProgramWindowFactory(murex::PromptService& prompt)
+    : m_prompt(prompt), m_compose(std::make_unique<PendingCompose>(*this)),
+      m_peers(std::make_unique<PendingPeerList>(*this))
+{
+}
+
+ProgramWindowFactory::~ProgramWindowFactory() = default;
+
+void ProgramWindowFactory::TellNotAvailable(const char* window) const
+{
+    m_prompt.tell(murex::cp932(window) + murex::cp932("の画面は、このﾊﾞｰｼﾞｮﾝではまだ使えません。"),
+                  murex::PromptIcon::Information);
+}
+
+// Arrival displays, chat and message windows come with their own windows; until then a message
+// arrives, is stored and shown in the boxes, but plays no display.
+std::unique_ptr<ArrivalDisplay> ProgramWindowFactory::CreateArrival(const ArrivalRequest&)
+{
+    return nullptr;
+}
+
+std::unique_ptr<ChatWindow> ProgramWindowFactory::CreateChat(const CMsg&)
+{
+    return nullptr;
+}
+
+std::unique_ptr<MessageWindow> ProgramWindowFactory::CreateMessageWindow()
+{
+    TellNotAvailable("ﾒｯｾｰｼﾞ表示");
+    return nullptr;
+}
+
+ComposeDialog& ProgramWindowFactory::Compose()
+{
+    return *m_compose;
+}
+
+PeerListDialog& ProgramWindowFactory::PeerList()
+{
+    return *m_peers;
+}
+
+void ProgramWindowFactory::CreatePhraseBar() {}
+
+// The start-up tips are offered on every first paint: until they exist, nothing is shown and
+// nothing is written.
+TipsOutcome ProgramWindowFactory::RunTips(bool)
+{
+    return {};
+}
+
+void ProgramWindowFactory::RunSystemSettings()
+{
+    TellNotAvailable("ｼｽﾃﾑ設定");
+}
+
+void ProgramWindowFactory::EditPhraseButtons()
+{
+    TellNotAvailable("定型ﾎﾞﾀﾝの変更");
+}
+
+std::unique_ptr<CipherProgressDialog> ProgramWindowFactory::CreateProgress(std::function<void()> cancel)
+{
+    return MakeCipherProgressDialog(std::move(cancel), m_parent);
+}
+
+// No compose or message window exists yet to take a result.
+bool ProgramWindowFactory::DeliverCipherResult(std::int32_t, WindowId, std::int32_t, const std::string&)
+{
+    return false;
+}

@@ -1,0 +1,52 @@
+// The windows the main view opens, as the program makes them, and the windows its cipher queue
+// reaches. Families whose windows are not built yet (compose, peer list, chat, message window,
+// phrase bar, tips, settings, arrival displays) are inert stand-ins: they make no window, and a
+// command that would open one tells the user plainly that it is not available yet.
+#pragma once
+
+#include <functional>
+
+#include "core/cipher_job_queue.h"
+#include "core/window_factory.h"
+
+class QWidget;
+namespace murex {
+class PromptService;
+}
+
+class ProgramWindowFactory : public WindowFactory, public CipherWindows {
+public:
+    // parent: the window the progress dialog belongs to (may be set later).
+    explicit ProgramWindowFactory(murex::PromptService& prompt);
+    ~ProgramWindowFactory() override;
+
+    void SetParentWindow(QWidget* parent) { m_parent = parent; }
+
+    // WindowFactory.
+    std::unique_ptr<ArrivalDisplay> CreateArrival(const ArrivalRequest& request) override;
+    std::unique_ptr<ChatWindow> CreateChat(const CMsg& pair) override;
+    std::unique_ptr<MessageWindow> CreateMessageWindow() override;
+    ComposeDialog& Compose() override;
+    PeerListDialog& PeerList() override;
+    void CreatePhraseBar() override;
+    TipsOutcome RunTips(bool dontShowAgain) override;
+    void RunSystemSettings() override;
+    void EditPhraseButtons() override;
+
+    // CipherWindows.
+    std::unique_ptr<CipherProgressDialog> CreateProgress(std::function<void()> cancel) override;
+    bool DeliverCipherResult(std::int32_t kind, WindowId target, std::int32_t result,
+                             const std::string& dest) override;
+
+    // The message shown for a window that is not built yet (UTF-8 name of the window).
+    void TellNotAvailable(const char* window) const;
+
+private:
+    struct PendingCompose;
+    struct PendingPeerList;
+
+    murex::PromptService& m_prompt;
+    QWidget* m_parent = nullptr;
+    std::unique_ptr<PendingCompose> m_compose;
+    std::unique_ptr<PendingPeerList> m_peers;
+};
