@@ -18,6 +18,7 @@
 #include "ui/frame/program_command_dialogs.h"
 #include "ui/frame/program_window_factory.h"
 #include "ui/startup/qt_startup_dialogs.h"
+#include "ui/views/murex_view.h"
 
 CMurexApp::CMurexApp(std::string profilePath, std::string instanceName)
     : m_profile(std::move(profilePath)), m_instance(instanceName), m_tool(&m_prompt)
@@ -58,7 +59,7 @@ bool CMurexApp::InitInstance()
 
     RouteLibraryMessages(m_prompt);
     m_startup = std::make_unique<QtStartupDialogs>(m_prompt);
-    m_windows = std::make_unique<ProgramWindowFactory>(m_prompt);
+    m_windows = std::make_unique<ProgramWindowFactory>(m_prompt, &m_sound);
     m_dialogs = std::make_unique<ProgramCommandDialogs>(
         [this](CMurexDoc& doc) { return m_startup->RunAddUserWizard(doc); }, *m_windows);
     m_cryptPrompts = std::make_shared<QtCryptPrompts>(m_profile, m_prompt, &m_sound);
@@ -82,6 +83,7 @@ bool CMurexApp::InitInstance()
     frame.mainView.cipherWindows = m_windows.get();
     m_frame = std::make_unique<CMainFrame>(frame);
     m_windows->SetParentWindow(m_frame.get());
+    m_windows->SetMainView(&m_frame->MainView().Logic(), &m_frame->MainView());
     m_tool.SetWindowDirectory(m_frame.get());
     QObject::connect(m_frame.get(), &CMainFrame::exited, qApp, &QCoreApplication::quit);
 

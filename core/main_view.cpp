@@ -76,6 +76,9 @@ MainView::MainView(const MainViewServices& services)
                       .sendAnswer = [this](std::int32_t kind) { SendPresence(kind); }});
     m_doc.AddView(this);
     m_doc.m_viewState.m_cipherJobs = this;
+    m_peerListRefresh.setSingleShot(true);
+    m_peerListRefresh.setInterval(0);
+    QObject::connect(&m_peerListRefresh, &QTimer::timeout, &m_peerListRefresh, [this] { RebuildPeerListIfOpen(); });
 }
 
 MainView::~MainView()
@@ -357,7 +360,9 @@ void MainView::BroadcastLeave()
 
 void MainView::RunPresenceCycle(int pauseMs)
 {
+    // The list starts empty; the addresses of the names stay bound unless silent for a whole cycle.
     m_doc.m_listPeers.ClearPeers();
+    m_doc.m_listPeers.BeginCycle();
     Pause(pauseMs);
     BroadcastPresence();
     Pause(pauseMs);
@@ -366,7 +371,9 @@ void MainView::RunPresenceCycle(int pauseMs)
 
 void MainView::OnPresence(std::int32_t kind, const std::string& text, const QHostAddress& sender)
 {
-    if (m_presence->OnPresenceDatagram(kind, text, sender)) RebuildPeerListIfOpen();
+    // A burst of datagrams rebuilds the peer-list dialog once, when the burst has been read.
+    if (m_presence->OnPresenceDatagram(kind, text, sender) && !m_peerListRefresh.isActive())
+        m_peerListRefresh.start();
 }
 
 void MainView::RebuildPeerListIfOpen()
@@ -541,7 +548,7 @@ int MainView::OnMessageArrived(CMsg msg, int kind)
         msg.m_nResult = MSGRES_NO_EFFECTS;
         msg.m_nIncoming = 0;
         m_shell.SetTrayIcon(TRAYICON_NEW, TipNew());
-        m_doc.SendReply(msg);
+        m_doc.QueueReply(msg);
         StartTimer(ID_TIMER_BLINK, kBlinkMs);
         return 0;
     }
@@ -621,17 +628,20 @@ int MainView::OnMessageRetracted(CMsg msg, int kind)
 {
     if (m_worker.IsRunning() || IsCipherJobRunning()) {
         msg.m_nResult = MSGRES_UNDO_LATER;
-        m_doc.SendReply(msg);
+        m_doc.QueueReply(msg);
         return 0;
     }
-    if (m_doc.RemoveMsg(m_doc.m_listReceived, msg)) {
+    // 8888 promises that the message is gone: it goes out only once the box file no longer holds it.
+    const int removed = m_doc.RemoveAndStore(BOX_RECEIVED, msg);
+    if (removed < 0) return 0;  // the user has been told; the message stays and nothing is answered
+    if (removed) {
         msg.m_nResult = MSGRES_UNDO_DONE;
-        m_doc.SendReply(msg);
+        m_doc.QueueReply(msg);
         if (m_doc.m_nCurBox == BOX_RECEIVED) m_doc.NotifyListCommand(msg, 10);
         m_doc.UpdateViews(10 + BOX_RECEIVED);
     } else {
         msg.m_nResult = MSGRES_UNDO_NOT_FOUND;
-        m_doc.SendReply(msg);
+        m_doc.QueueReply(msg);
     }
     switch (kind) {
     case MSGKIND_NONE:
@@ -692,6 +702,13 @@ int MainView::CloseDiamondDustWindows()
 {
     m_doc.m_viewState.m_listDiamond.clear();
     return 1;
+}
+
+int MainView::CloseFallenWindow(int kind, const ArrivalDisplay* window)
+{
+    if (kind != MSGKIND_SNOW && kind != MSGKIND_DIAMOND_DUST) return 0;
+    return EraseFirst(*m_doc.m_viewState.ArrivalListOf(kind),
+                      [&](const ArrivalDisplay& w) { return &w == window; });
 }
 
 int MainView::CloseMessageWindow(const murex::OleDate& opened, int id)

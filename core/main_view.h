@@ -23,6 +23,7 @@
 #include "core/recipient.h"
 #include "platform/ole_date.h"
 
+class ArrivalDisplay;
 class CBroadcastSocket;
 class ChatWindow;
 class CMurexDoc;
@@ -117,6 +118,8 @@ public:
     int CloseBuildingWindow(const CMsg& msg);
     int CloseSnowWindows();
     int CloseDiamondDustWindows();
+    // A snowflake or crystal whose fall has ended leaves its list (kind 5 or 6); 1 when found.
+    int CloseFallenWindow(int kind, const ArrivalDisplay* window);
     int CloseMessageWindow(const murex::OleDate& opened, int id);
     void UpdateMessageWindows(const CMsg& msg);
     int CloseChatWindow(const CMsg& pair);
@@ -184,6 +187,7 @@ private:
     std::map<int, std::unique_ptr<QTimer>> m_timers;
     std::unique_ptr<CBroadcastSocket> m_pBroadcast;
     std::unique_ptr<PresenceHandler> m_presence;
+    QTimer m_peerListRefresh;  // rebuilds the peer-list dialog after the datagrams at hand
     CipherWorker m_worker;
 
     // The cipher job in progress: recorded from its start until its end is handled.

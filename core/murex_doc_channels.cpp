@@ -44,10 +44,12 @@ bool CMurexDoc::OnNewDocument()
     if (m_bStartFailed) return false;
     // The refuse list is in force from the start, not only once the peer-list dialog has been opened.
     m_listPeers.LoadRefused(m_strRefuseFile);
+    // The boxes are in memory before anything can arrive: every arrival is stored in its box file.
+    LoadBoxes();
     for (int c = 0; c < kChannelCount; ++c) {
         auto listener = std::make_unique<ChannelListener>(
             c, [this, c](CMsg& msg, const QHostAddress& from) { OnChannelRecord(c, msg, from); },
-            m_channelLimits);
+            m_channelLimits, &m_channelBudget);
         if (c == CHANNEL_MSG) listener->setAcceptHook([this] { AcceptMsgChannel(); });
         if (!listener->listen(m_listenAddress, static_cast<quint16>(ChannelPort(c)))) return false;
         m_pListen[c] = std::move(listener);
@@ -68,12 +70,10 @@ void CMurexDoc::AcceptMsgChannel()
 
 std::vector<QHostAddress> CMurexDoc::AddressesOf(const std::string& host)
 {
-    std::vector<QHostAddress> out;
-    for (const QHostAddress& a : m_listPeers.AddressesOf(host))
-        out.push_back(a);
-    for (const QHostAddress& a : m_resolver->Resolve(host))
-        out.push_back(a);
-    return out;
+    // The address presence heard the computer from; a name lookup only for one presence does not know.
+    std::vector<QHostAddress> heard = m_listPeers.AddressesOf(host);
+    if (!heard.empty()) return heard;
+    return m_resolver->Resolve(host);
 }
 
 int CMurexDoc::ResolveHost(const std::string& host, std::string& address)
@@ -130,6 +130,7 @@ int CMurexDoc::ConnectChannel(int channel, const std::string& address)
         attempt = 0;
     }
     m_pSocket[channel] = std::move(sender);
+    m_socketAddress[channel] = target;
     return 1;
 }
 
@@ -141,10 +142,11 @@ bool CMurexDoc::SendOnChannel(int channel, const CMsg& msg)
         m_pSocket[channel].reset();
         return false;
     }
-    if (channel == CHANNEL_MSG) m_replies.MessageSent(msg);
-    if (channel == CHANNEL_UNDO) m_replies.UndoSent(msg);
+    const QHostAddress& to = m_socketAddress[channel];
+    if (channel == CHANNEL_MSG) m_replies.MessageSent(msg, to);
+    if (channel == CHANNEL_UNDO) m_replies.UndoSent(msg, to);
     if (channel == CHANNEL_REPLY && msg.m_nResult == MSGRES_CHAT_LINE)
-        m_replies.ChatLineSent(msg.m_strFrom, msg.m_strFromHost);
+        m_replies.ChatLineSent(msg.m_strFrom, msg.m_strFromHost, to);
     return true;
 }
 
@@ -182,20 +184,35 @@ int CMurexDoc::SendUndoRequest(const CMsg& msg)
     return SendWholeExchange(CHANNEL_UNDO, msg, msg.m_strToHost);
 }
 
-int CMurexDoc::SendOpenedNotice(const CMsg& msg)
+bool CMurexDoc::QueueRecord(int channel, const CMsg& msg, const std::string& host)
 {
     std::string address;
-    if (!ResolveHost(msg.m_strFromHost, address)) return 0;
-    if (!ConnectChannel(CHANNEL_NOTICE, address)) return 0;
-    const bool sent = SendOnChannel(CHANNEL_NOTICE, msg);
-    CloseChannel(CHANNEL_NOTICE);
-    return sent ? 1 : 0;
+    if (!ResolveHost(host, address)) return false;
+    ChannelOutbox::Record record{.to = QHostAddress(QString::fromStdString(address)),
+                                 .port = static_cast<quint16>(ChannelPort(channel)),
+                                 .bytes = WriteMsgRecord(msg),
+                                 .retries = std::max(m_nTry, 0),
+                                 .retryWaitMs = 100 * std::max(m_nWait, 0)};
+    return m_outbox->Queue(std::move(record));
+}
+
+bool CMurexDoc::QueueReply(const CMsg& msg)
+{
+    return QueueRecord(CHANNEL_REPLY, msg, msg.m_strFromHost);
+}
+
+int CMurexDoc::SendOpenedNotice(const CMsg& msg)
+{
+    return QueueRecord(CHANNEL_NOTICE, msg, msg.m_strFromHost) ? 1 : 0;
 }
 
 void CMurexDoc::OnChannelRecord(int channel, CMsg& msg, const QHostAddress& from)
 {
-    // Only channel 0 takes a record from a computer that cannot be looked up at all.
-    if (!IsClaimedHostAt(claimedHost(channel, msg), from, channel == CHANNEL_MSG)) return;
+    // An answer to something we sent is judged by the reply tracker: it must come from the address
+    // that was sent to. Every other record must come from where the computer it names is known to be;
+    // only channel 0 takes a record from a computer that cannot be looked up at all.
+    const bool answer = channel == CHANNEL_REPLY && msg.m_nResult != MSGRES_CHAT_LINE;
+    if (!answer && !IsClaimedHostAt(claimedHost(channel, msg), from, channel == CHANNEL_MSG)) return;
     switch (channel) {
     case CHANNEL_MSG:
         OnReceiveMsg(std::move(msg));
@@ -204,7 +221,7 @@ void CMurexDoc::OnChannelRecord(int channel, CMsg& msg, const QHostAddress& from
         OnReceiveUndo(std::move(msg));
         break;
     case CHANNEL_REPLY:
-        OnReceiveReply(std::move(msg));
+        OnReceiveReply(std::move(msg), from);
         break;
     case CHANNEL_NOTICE:
         OnReceiveNotice(std::move(msg));
@@ -228,20 +245,21 @@ void CMurexDoc::OnReceiveMsg(CMsg msg)
 {
     if (IsBusy()) {
         msg.m_nResult = MSGRES_BUSY;
-        SendReply(msg);
+        QueueReply(msg);
         return;
     }
     if (IsRefused(label(msg.m_strFrom, msg.m_strFromHost))) {
         msg.m_nResult = MSGRES_REFUSED;
-        SendReply(msg);
+        QueueReply(msg);
         return;
     }
     // A stored arrival is unopened and incoming, whatever the sender put there.
     msg.m_nResult = MSGRES_ACCEPTED;
     msg.m_nState = MSGSTATE_UNOPENED;
     msg.m_nIncoming = 1;
-    SendReply(msg);
-    AddToBox(m_listReceived, msg);
+    // The 6000 promises that the message is kept: it goes out only once the box file holds it.
+    if (!AppendAndStore(BOX_RECEIVED, msg)) return;
+    QueueReply(msg);
     UpdateViews(20 + BOX_RECEIVED);
     NotifyMsgArrived(msg, msg.m_nKind);
 }
@@ -257,10 +275,10 @@ void CMurexDoc::AnswerChatRefusal(const CMsg& line, std::int32_t result)
     std::swap(answer.m_strFrom, answer.m_strTo);
     std::swap(answer.m_strFromHost, answer.m_strToHost);
     answer.m_nResult = result;
-    SendReply(answer);
+    QueueReply(answer);
 }
 
-void CMurexDoc::OnReceiveReply(CMsg msg)
+void CMurexDoc::OnReceiveReply(CMsg msg, const QHostAddress& from)
 {
     if (msg.m_nResult == MSGRES_CHAT_LINE) {
         if (IsBusy())
@@ -271,21 +289,19 @@ void CMurexDoc::OnReceiveReply(CMsg msg)
             NotifyChatLine(msg, 0);
         return;
     }
-    if (!m_replies.Accept(msg)) return;  // answers nothing we sent to that computer
+    if (!m_replies.Accept(msg, from)) return;  // answers nothing we sent to that address
     switch (msg.m_nResult) {
     case MSGRES_ACCEPTED:
         msg.m_nState = MSGSTATE_UNOPENED;
         msg.m_nIncoming = 0;
-        AddToBox(m_listSent, msg);
-        UpdateViews(20 + BOX_SENT);
+        if (AppendAndStore(BOX_SENT, msg)) UpdateViews(20 + BOX_SENT);
         break;
     case MSGRES_REFUSED:
     case MSGRES_BUSY:
         msg.m_nState = MSGSTATE_BUSY;
         msg.m_nIncoming = 0;
         Tell(msg.m_strTo + murex::cp932("さんは忙しいので何も受け付けません。ﾒｯｾｰｼﾞは送信できません。"));
-        AddToBox(m_listSent, msg);
-        UpdateViews(20 + BOX_SENT);
+        if (AppendAndStore(BOX_SENT, msg)) UpdateViews(20 + BOX_SENT);
         break;
     case MSGRES_NO_EFFECTS:
         Tell(msg.m_strTo +
@@ -296,7 +312,7 @@ void CMurexDoc::OnReceiveReply(CMsg msg)
         Tell(msg.m_strTo + murex::cp932("さんは忙しいのでﾁｬｯﾄは受け付けません。ﾒｯｾｰｼﾞは送信できません。"));
         break;
     case MSGRES_UNDO_DONE:
-        RemoveMsg(m_listSent, msg);
+        if (RemoveAndStore(BOX_SENT, msg) < 0) break;  // the user has been told that the box stays
         UpdateViews(10 + BOX_SENT);
         NotifyTextView({}, 0);
         Tell(murex::cp932("ﾈｯﾄﾜｰｸｱﾝﾄﾞｩに成功しました！証拠は全て消えました！(＾＾V)"));
@@ -315,6 +331,5 @@ void CMurexDoc::OnReceiveReply(CMsg msg)
 
 void CMurexDoc::OnReceiveNotice(CMsg msg)
 {
-    MarkOpened(m_listSent, msg);
-    NotifyListCommand(msg, 0);
+    if (MarkOpenedAndStore(BOX_SENT, msg) >= 0) NotifyListCommand(msg, 0);
 }

@@ -18,11 +18,6 @@ std::string PeerLabel(std::string_view user, std::string_view host)
 
 namespace {
 
-bool SameFields(const CPeerItem& peer, std::string_view group, std::string_view host, std::string_view user)
-{
-    return peer.m_strGroup == group && peer.m_strHost == host && peer.m_strUser == user;
-}
-
 // Creates an empty file where none exists; false when something is in the way or it cannot be made.
 bool CreateEmptyFile(const std::string& path)
 {
@@ -32,19 +27,61 @@ bool CreateEmptyFile(const std::string& path)
     return true;
 }
 
+bool SameAddress(const QHostAddress& a, const QHostAddress& b)
+{
+    return a.isEqual(b, QHostAddress::TolerantConversion);
+}
+
+// Index keys: each text with its length in front, so that no two lists of texts share a key.
+void AppendPart(std::string& key, std::string_view part)
+{
+    key += std::to_string(part.size());
+    key += ':';
+    key += part;
+}
+
+std::string FieldsKey(std::string_view group, std::string_view host, std::string_view user)
+{
+    std::string key;
+    AppendPart(key, host);
+    AppendPart(key, user);
+    AppendPart(key, group);
+    return key;
+}
+
+std::string HostUserKey(std::string_view host, std::string_view user)
+{
+    std::string key;
+    AppendPart(key, host);
+    AppendPart(key, user);
+    return key;
+}
+
 }  // namespace
 
-std::vector<CPeerItem>::iterator PeerList::Find(std::string_view group, std::string_view host,
-                                                std::string_view user)
+void PeerList::Index::Remove(const std::string& key, Items::iterator it)
 {
-    return std::find_if(peers_.begin(), peers_.end(),
-                        [&](const CPeerItem& p) { return SameFields(p, group, host, user); });
+    const auto found = map_.find(key);
+    if (found == map_.end()) return;
+    auto& list = found->second;
+    list.erase(std::find(list.begin(), list.end(), it));
+    if (list.empty()) map_.erase(found);
+}
+
+const PeerList::Items::iterator* PeerList::Index::First(const std::string& key) const
+{
+    const auto found = map_.find(key);
+    return found == map_.end() ? nullptr : &found->second.front();
 }
 
 bool PeerList::FindPeer(std::string_view host, std::string_view user) const
 {
-    return std::any_of(peers_.begin(), peers_.end(),
-                       [&](const CPeerItem& p) { return p.m_strHost == host && p.m_strUser == user; });
+    return byHostUser_.First(HostUserKey(host, user)) != nullptr;
+}
+
+bool PeerList::HasHost(std::string_view host) const
+{
+    return byHost_.First(std::string(host)) != nullptr;
 }
 
 bool PeerList::IsPeerListed(std::string_view group, std::string_view host, std::string_view user) const
@@ -55,78 +92,134 @@ bool PeerList::IsPeerListed(std::string_view group, std::string_view host, std::
 const CPeerItem* PeerList::FindPeerItem(std::string_view group, std::string_view host,
                                         std::string_view user) const
 {
-    for (const CPeerItem& p : peers_)
-        if (SameFields(p, group, host, user)) return &p;
-    return nullptr;
+    const Items::iterator* it = byFields_.First(FieldsKey(group, host, user));
+    return it ? &**it : nullptr;
 }
 
 bool PeerList::LookupPeer(std::string_view label, std::string& group, std::string& host,
                           std::string& user) const
 {
-    for (const CPeerItem& p : peers_) {
-        if (p.Label() != label) continue;
-        group = p.m_strGroup;
-        host = p.m_strHost;
-        user = p.m_strUser;
-        return true;
-    }
-    return false;
+    const Items::iterator* it = byLabel_.First(std::string(label));
+    if (!it) return false;
+    group = (*it)->m_strGroup;
+    host = (*it)->m_strHost;
+    user = (*it)->m_strUser;
+    return true;
 }
 
-void PeerList::AddPeer(std::string_view group, std::string_view host, std::string_view user,
+bool PeerList::AddPeer(std::string_view group, std::string_view host, std::string_view user,
                        std::int32_t state, const QHostAddress& address)
 {
+    if (peers_.size() >= kMaxPeers) return false;
     CPeerItem peer;
     peer.m_strGroup = group;
     peer.m_strHost = host;
     peer.m_strUser = user;
     peer.m_nState = IsRefused(peer.Label()) ? PEER_REFUSED : state;
     peer.m_address = address;
-    peers_.push_back(std::move(peer));
+    const auto it = peers_.insert(peers_.end(), std::move(peer));
+    byFields_.Add(FieldsKey(group, host, user), it);
+    byHostUser_.Add(HostUserKey(host, user), it);
+    byHost_.Add(it->m_strHost, it);
+    byLabel_.Add(it->Label(), it);
+    return true;
+}
+
+void PeerList::Erase(Items::iterator it)
+{
+    byFields_.Remove(FieldsKey(it->m_strGroup, it->m_strHost, it->m_strUser), it);
+    byHostUser_.Remove(HostUserKey(it->m_strHost, it->m_strUser), it);
+    byHost_.Remove(it->m_strHost, it);
+    byLabel_.Remove(it->Label(), it);
+    peers_.erase(it);
 }
 
 bool PeerList::RemovePeer(std::string_view group, std::string_view host, std::string_view user)
 {
-    const auto it = Find(group, host, user);
-    if (it == peers_.end()) return false;
-    peers_.erase(it);
+    const Items::iterator* it = byFields_.First(FieldsKey(group, host, user));
+    if (!it) return false;
+    Erase(*it);
     return true;
 }
 
 void PeerList::TogglePeerRefused(std::string_view group, std::string_view host, std::string_view user)
 {
-    const auto it = Find(group, host, user);
-    if (it != peers_.end()) it->m_nState = it->m_nState == PEER_ACCEPTING ? PEER_REFUSED : PEER_ACCEPTING;
+    const Items::iterator* it = byFields_.First(FieldsKey(group, host, user));
+    if (!it) return;
+    CPeerItem& peer = **it;
+    peer.m_nState = peer.m_nState == PEER_ACCEPTING ? PEER_REFUSED : PEER_ACCEPTING;
+}
+
+void PeerList::ClearPeers()
+{
+    for (Index* index : {&byFields_, &byHostUser_, &byHost_, &byLabel_})
+        index->Clear();
+    peers_.clear();
+}
+
+bool PeerList::HeardFrom(std::string_view host, const QHostAddress& address)
+{
+    if (host.empty()) return true;  // a name that could not be read binds nothing
+    auto it = bound_.find(std::string(host));
+    if (it != bound_.end() && !IsLive(it->second)) {
+        bound_.erase(it);
+        it = bound_.end();
+    }
+    if (it == bound_.end()) {
+        if (bound_.size() >= kMaxPeers) return false;
+        bound_.emplace(std::string(host), Binding{address, cycle_});
+        return true;
+    }
+    if (!SameAddress(it->second.address, address)) return false;
+    it->second.heardInCycle = cycle_;
+    return true;
+}
+
+bool PeerList::IsBoundTo(std::string_view host, const QHostAddress& address) const
+{
+    const auto it = bound_.find(std::string(host));
+    return it != bound_.end() && IsLive(it->second) && SameAddress(it->second.address, address);
+}
+
+void PeerList::Release(std::string_view host)
+{
+    bound_.erase(std::string(host));
+}
+
+void PeerList::BeginCycle()
+{
+    ++cycle_;
+    std::erase_if(bound_, [&](const auto& entry) { return !IsLive(entry.second); });
 }
 
 std::vector<QHostAddress> PeerList::AddressesOf(std::string_view host) const
 {
-    std::vector<QHostAddress> addresses;
-    for (const CPeerItem& p : peers_) {
-        if (p.m_strHost != host || p.m_address.isNull()) continue;
-        if (std::find(addresses.begin(), addresses.end(), p.m_address) == addresses.end())
-            addresses.push_back(p.m_address);
-    }
-    return addresses;
+    const auto it = bound_.find(std::string(host));
+    if (it == bound_.end() || !IsLive(it->second)) return {};
+    return {it->second.address};
 }
 
 bool PeerList::IsRefused(std::string_view label) const
 {
-    return std::find(refused_.begin(), refused_.end(), label) != refused_.end();
+    return refusedIndex_.count(std::string(label)) > 0;
 }
 
 void PeerList::ToggleRefused(std::string_view label)
 {
-    const auto it = std::find(refused_.begin(), refused_.end(), label);
-    if (it != refused_.end())
-        refused_.erase(it);
-    else
+    const auto indexed = refusedIndex_.find(std::string(label));
+    if (indexed != refusedIndex_.end()) {
+        refusedIndex_.erase(indexed);
+        refused_.erase(std::find(refused_.begin(), refused_.end(), label));
+    } else {
+        refusedIndex_.emplace(label);
         refused_.emplace_back(label);
+    }
 }
 
 bool PeerList::LoadRefused(const std::string& path)
 {
     refused_.clear();
+    refusedIndex_.clear();
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return CreateEmptyFile(path);
     std::string data;
@@ -138,6 +231,7 @@ bool PeerList::LoadRefused(const std::string& path)
         if (end == std::string::npos) end = data.size();
         if (end > start && data[end - 1] == '\r') --end;
         refused_.emplace_back(data, start, end - start);
+        refusedIndex_.insert(refused_.back());
         start = next;
     }
     return true;

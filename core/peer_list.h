@@ -4,8 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <QHostAddress>
@@ -31,25 +34,46 @@ public:
 
 class PeerList {
 public:
-    // Peers, in the order they were appended.
+    using Items = std::list<CPeerItem>;
+
+    // The most peers listed, and the most computer names bound to an address, at one time.
+    static constexpr std::size_t kMaxPeers = 5000;
+
+    // Peers, in the order they were appended. Every search is by index, not through the list.
     bool FindPeer(std::string_view host, std::string_view user) const;
     bool IsPeerListed(std::string_view group, std::string_view host, std::string_view user) const;
     // The first peer with the given three fields; null when none. Valid until the list changes.
     const CPeerItem* FindPeerItem(std::string_view group, std::string_view host, std::string_view user) const;
     // The fields of the first peer whose label is label; false (outputs untouched) when none.
     bool LookupPeer(std::string_view label, std::string& group, std::string& host, std::string& user) const;
-    // Appends a peer; its state is PEER_REFUSED when its label is refused, else state.
-    void AddPeer(std::string_view group, std::string_view host, std::string_view user, std::int32_t state,
+    // Appends a peer; its state is PEER_REFUSED when its label is refused, else state. False (nothing
+    // added) when kMaxPeers are listed.
+    bool AddPeer(std::string_view group, std::string_view host, std::string_view user, std::int32_t state,
                  const QHostAddress& address = {});
     // Deletes the first peer with these fields; false when none is listed.
     bool RemovePeer(std::string_view group, std::string_view host, std::string_view user);
     // The first such peer gets PEER_REFUSED from PEER_ACCEPTING, else PEER_ACCEPTING.
     void TogglePeerRefused(std::string_view group, std::string_view host, std::string_view user);
-    void ClearPeers() { peers_.clear(); }
-    const std::vector<CPeerItem>& Peers() const { return peers_; }
+    // Empties the list; the addresses of the names stay bound (see below).
+    void ClearPeers();
+    const Items& Peers() const { return peers_; }
+    // Whether any listed peer has this computer name.
+    bool HasHost(std::string_view host) const;
 
-    // The distinct addresses that peers of this computer name were heard from, in list order;
-    // the channels try them before the system resolver.
+    // The address each computer name was heard from. A name is bound to the first address its
+    // presence datagrams come from and stays bound until that address says goodbye (Release) or
+    // is silent through a whole presence cycle, so one datagram from elsewhere cannot take a
+    // computer's name over, and a presence cycle that empties the list forgets no address.
+    //
+    // A presence datagram naming host arrived from address: true when host is bound to it (the
+    // binding is refreshed) or was free (it is bound now); false when it lives at another address,
+    // or kMaxPeers names are bound. The empty name is never bound.
+    bool HeardFrom(std::string_view host, const QHostAddress& address);
+    bool IsBoundTo(std::string_view host, const QHostAddress& address) const;
+    void Release(std::string_view host);
+    // A presence cycle begins: names not heard during the cycle that has just ended are released.
+    void BeginCycle();
+    // The address host is bound to (none or one); the channels use it before any name lookup.
     std::vector<QHostAddress> AddressesOf(std::string_view host) const;
 
     // Refuse list.
@@ -69,9 +93,32 @@ public:
     static constexpr std::size_t kMaxRefuseFileBytes = 4u << 20;
 
 private:
-    std::vector<CPeerItem>::iterator Find(std::string_view group, std::string_view host,
-                                          std::string_view user);
+    // The peers of one key in list order (equal keys are rare, so the vector stays short).
+    class Index {
+    public:
+        void Add(const std::string& key, Items::iterator it) { map_[key].push_back(it); }
+        void Remove(const std::string& key, Items::iterator it);
+        // The first peer of the key in list order; null when none.
+        const Items::iterator* First(const std::string& key) const;
+        void Clear() { map_.clear(); }
 
-    std::vector<CPeerItem> peers_;
+    private:
+        std::unordered_map<std::string, std::vector<Items::iterator>> map_;
+    };
+    struct Binding {
+        QHostAddress address;
+        std::uint64_t heardInCycle = 0;
+    };
+
+    void Erase(Items::iterator it);
+    bool IsLive(const Binding& binding) const { return binding.heardInCycle + 1 >= cycle_; }
+
+    Items peers_;
+    // By all three fields, by host and user, by host alone, by label: every search is one hash lookup.
+    Index byFields_, byHostUser_, byHost_, byLabel_;
+    std::unordered_map<std::string, Binding> bound_;
+    std::uint64_t cycle_ = 0;
     std::vector<std::string> refused_;
+    std::unordered_multiset<std::string> refusedIndex_;
 };
+

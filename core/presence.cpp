@@ -20,13 +20,18 @@ std::uint32_t GetLittleEndian32(std::string_view in, std::size_t offset)
     return value;
 }
 
-// Decodes one field; nothing when the decoding refuses it (it gives the empty text for a
-// refused field, which a non-empty field can only mean when refused or all zero bytes).
-std::optional<std::string> DecodeField(CUtility& util, const std::string& hex)
+// Decodes one field up to its first zero byte; a field the decoding refuses is the empty text. The
+// hex coding takes at most kMaxHexTextChars characters a call, so a longer field goes in pieces.
+std::string DecodeField(CUtility& util, std::string_view hex)
 {
-    std::string text = util.HexToStr(hex);
-    if (text.empty() && !hex.empty()) return std::nullopt;
-    return text;
+    if (hex.size() > 2 * kPresenceNameBytes) return {};
+    std::string bytes;
+    for (std::size_t at = 0; at < hex.size(); at += CUtility::kMaxHexTextChars) {
+        std::string piece;
+        if (util.m_cipher.CharHex2Bin(piece, hex.substr(at, CUtility::kMaxHexTextChars)) < 0) return {};
+        bytes += piece;
+    }
+    return bytes.substr(0, bytes.find('\0'));
 }
 
 }  // namespace
@@ -74,11 +79,7 @@ std::optional<PresenceFields> DecodePresenceText(CUtility& util, std::string_vie
 {
     std::string hexGroup, hexHost, hexUser;
     if (!ParsePresenceText(text, hexGroup, hexHost, hexUser)) return std::nullopt;
-    auto group = DecodeField(util, hexGroup);
-    auto host = DecodeField(util, hexHost);
-    auto user = DecodeField(util, hexUser);
-    if (!group || !host || !user) return std::nullopt;
-    return PresenceFields{std::move(*group), std::move(*host), std::move(*user)};
+    return PresenceFields{DecodeField(util, hexGroup), DecodeField(util, hexHost), DecodeField(util, hexUser)};
 }
 
 bool IsPresenceKind(std::int32_t kind)
@@ -122,23 +123,24 @@ bool PresenceHandler::OnPresenceDatagram(std::int32_t kind, std::string_view tex
 bool PresenceHandler::OnHello(const PresenceFields& f, std::int32_t state, const QHostAddress& sender)
 {
     if (hooks_.sendAnswer) hooks_.sendAnswer(AnswerKind(hooks_.ownBusy && hooks_.ownBusy()));
-    peers_.RemovePeer(f.group, f.host, f.user);
-    peers_.AddPeer(f.group, f.host, f.user, state, sender);
-    return true;
+    if (!peers_.HeardFrom(f.host, sender)) return false;  // that computer name lives elsewhere
+    const bool removed = peers_.RemovePeer(f.group, f.host, f.user);
+    return peers_.AddPeer(f.group, f.host, f.user, state, sender) || removed;
 }
 
 bool PresenceHandler::OnAnswer(const PresenceFields& f, std::int32_t state, const QHostAddress& sender)
 {
+    if (!peers_.HeardFrom(f.host, sender)) return false;
     if ((hooks_.ownHost && f.host == hooks_.ownHost()) || peers_.IsPeerListed(f.group, f.host, f.user))
         return false;
-    peers_.AddPeer(f.group, f.host, f.user, state, sender);
-    return true;
+    return peers_.AddPeer(f.group, f.host, f.user, state, sender);
 }
 
 bool PresenceHandler::OnBye(const PresenceFields& f, const QHostAddress& sender)
 {
     if (f.group.empty() || (hooks_.ownHost && f.host == hooks_.ownHost())) return false;
-    const CPeerItem* peer = peers_.FindPeerItem(f.group, f.host, f.user);
-    if (!peer || !peer->m_address.isEqual(sender, QHostAddress::TolerantConversion)) return false;
-    return peers_.RemovePeer(f.group, f.host, f.user);
+    if (!peers_.IsBoundTo(f.host, sender)) return false;
+    const bool removed = peers_.RemovePeer(f.group, f.host, f.user);
+    if (!peers_.HasHost(f.host)) peers_.Release(f.host);
+    return removed;
 }

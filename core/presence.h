@@ -22,9 +22,8 @@ inline constexpr std::int32_t PRESENCE_ANSWER = 32797;
 inline constexpr std::int32_t PRESENCE_ANSWER_BUSY = 32798;
 inline constexpr std::int32_t PRESENCE_BYE = 32799;
 
-// The longest name sent per field, so that every receiver (which reads at most 200 hex
-// characters a field) can decode it.
-inline constexpr std::size_t kPresenceNameBytes = 100;
+// The longest name sent and accepted per field (254 hex characters).
+inline constexpr std::size_t kPresenceNameBytes = 127;
 // Stamp and kind before the payload; the two zero bytes after it.
 inline constexpr std::size_t kPresenceHeaderBytes = 8;
 inline constexpr std::size_t kPresenceTrailerBytes = 2;
@@ -64,8 +63,8 @@ std::optional<PresenceText> SplitPresenceDatagram(std::string_view datagram);
 // for an empty text, a text that begins with "," or one with fewer than two commas.
 bool ParsePresenceText(std::string_view text, std::string& field1, std::string& field2, std::string& field3);
 
-// Parses and decodes a payload text; nothing when ParsePresenceText refuses it or a field is not
-// valid hex for the decoding (more than 200 characters, odd length, not 0-9 A-F).
+// Parses and decodes a payload text; nothing when ParsePresenceText refuses it. A field that is not
+// valid hex (longer than kPresenceNameBytes names, odd length, not 0-9 A-F) reads as the empty text.
 std::optional<PresenceFields> DecodePresenceText(CUtility& util, std::string_view text);
 
 bool IsPresenceKind(std::int32_t kind);
@@ -91,12 +90,15 @@ public:
 
     // Acts on one datagram of kind with its payload text, heard from sender. True when the peer
     // list changed (the peer-list dialog then rebuilds its tree).
-    //  - hello: answer first; a listed peer with the same names is removed, then the sender is
-    //    appended with state 0 or 10 (so a known peer moves to the end with its new state);
-    //    the own hello lists the own instance too;
-    //  - answer: ignored from the own computer or from a listed peer, else appended;
-    //  - bye: ignored with an empty group, from the own computer, or from an address other than
-    //    the one the peer was listed from; else the peer is removed;
+    //  - hello: answer first; a hello naming a computer bound to another address (PeerList::HeardFrom)
+    //    changes nothing more; else a listed peer with the same names is removed, then the sender is
+    //    appended with state 0 or 10 (so a known peer moves to the end with its new state); the own
+    //    hello lists the own instance too;
+    //  - answer: ignored from a computer bound elsewhere, from the own computer or from a listed
+    //    peer, else appended;
+    //  - bye: ignored with an empty group, from the own computer, or from an address other than the
+    //    one the computer is bound to; else the peer is removed, and the name is released when no
+    //    other peer of that computer is listed;
     //  - any other kind, or a text that does not parse: ignored.
     bool OnPresenceDatagram(std::int32_t kind, std::string_view text, const QHostAddress& sender);
 

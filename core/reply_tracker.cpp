@@ -2,9 +2,18 @@
 
 #include "core/msg_codes.h"
 
-ReplyTracker::Pending ReplyTracker::KeyOf(const CMsg& msg, const std::string& host)
+namespace {
+
+bool SameAddress(const QHostAddress& a, const QHostAddress& b)
 {
-    return {msg.m_strFrom, msg.m_strTo, msg.m_strSubject, murex::formatTimeText(msg.m_time), host};
+    return !a.isNull() && a.isEqual(b, QHostAddress::TolerantConversion);
+}
+
+}  // namespace
+
+ReplyTracker::Pending ReplyTracker::KeyOf(const CMsg& msg, const std::string& host, const QHostAddress& address)
+{
+    return {msg.m_strFrom, msg.m_strTo, msg.m_strSubject, murex::formatTimeText(msg.m_time), host, address};
 }
 
 void ReplyTracker::Push(std::deque<Pending>& list, Pending key)
@@ -17,7 +26,7 @@ bool ReplyTracker::Take(std::deque<Pending>& list, const Pending& key)
 {
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->from == key.from && it->to == key.to && it->subject == key.subject && it->time == key.time &&
-            it->host == key.host) {
+            it->host == key.host && SameAddress(it->address, key.address)) {
             list.erase(it);
             return true;
         }
@@ -25,27 +34,27 @@ bool ReplyTracker::Take(std::deque<Pending>& list, const Pending& key)
     return false;
 }
 
-void ReplyTracker::MessageSent(const CMsg& msg)
+void ReplyTracker::MessageSent(const CMsg& msg, const QHostAddress& address)
 {
-    Push(awaitingReply_, KeyOf(msg, msg.m_strToHost));
+    Push(awaitingReply_, KeyOf(msg, msg.m_strToHost, address));
 }
 
-void ReplyTracker::UndoSent(const CMsg& msg)
+void ReplyTracker::UndoSent(const CMsg& msg, const QHostAddress& address)
 {
-    Push(awaitingUndo_, KeyOf(msg, msg.m_strToHost));
+    Push(awaitingUndo_, KeyOf(msg, msg.m_strToHost, address));
 }
 
-void ReplyTracker::ChatLineSent(const std::string& user, const std::string& host)
+void ReplyTracker::ChatLineSent(const std::string& user, const std::string& host, const QHostAddress& address)
 {
     for (const auto& p : chatPeers_)
-        if (p.to == user && p.host == host) return;
-    Push(chatPeers_, {{}, user, {}, {}, host});
+        if (p.to == user && p.host == host && SameAddress(p.address, address)) return;
+    Push(chatPeers_, {{}, user, {}, {}, host, address});
 }
 
-bool ReplyTracker::Accept(const CMsg& reply)
+bool ReplyTracker::Accept(const CMsg& reply, const QHostAddress& from)
 {
-    // Replies name the replier as m_strTo on m_strToHost, the computer the connection must come from.
-    const Pending key = KeyOf(reply, reply.m_strToHost);
+    // Replies name the replier as m_strTo on m_strToHost, the computer the message went to.
+    const Pending key = KeyOf(reply, reply.m_strToHost, from);
     switch (reply.m_nResult) {
     case MSGRES_ACCEPTED:
         if (!Take(awaitingReply_, key)) return false;
@@ -63,9 +72,9 @@ bool ReplyTracker::Accept(const CMsg& reply)
     case MSGRES_CHAT_BUSY:
     case MSGRES_CHAT_REFUSED:
         for (const auto& p : chatPeers_)
-            if (p.to == reply.m_strTo && p.host == reply.m_strToHost) return true;
+            if (p.to == reply.m_strTo && p.host == reply.m_strToHost && SameAddress(p.address, from)) return true;
         return false;
     default:
-        return true;  // chat lines and unknown codes are judged by their own handlers
+        return false;  // chat lines are judged by their own handler; unknown codes answer nothing
     }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/cp932.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -20,6 +21,42 @@ std::uint64_t getLE(std::string_view in)
     for (std::size_t i = in.size(); i-- > 0;)
         value = (value << 8) | static_cast<std::uint8_t>(in[i]);
     return value;
+}
+
+bool isHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool isLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// Converts UTF-16 text as received: a character without a CP932 form (or a lone surrogate) becomes
+// '?'. Works in bounded pieces so that text full of such characters still costs linear time.
+std::string utf16ToCp932Lossy(std::u16string_view units)
+{
+    constexpr std::size_t kPiece = 256;
+    std::string out;
+    std::size_t pos = 0;
+    while (pos < units.size()) {
+        std::size_t end = std::min(units.size(), pos + kPiece);
+        if (end < units.size() && isHighSurrogate(units[end - 1]) && isLowSurrogate(units[end])) ++end;
+        const std::u16string_view piece = units.substr(pos, end - pos);
+        ConversionError error;
+        if (auto converted = utf16ToCp932(piece, &error)) {
+            out += *converted;
+            pos = end;
+            continue;
+        }
+        if (error.offset > 0) out += utf16ToCp932(piece.substr(0, error.offset)).value_or(std::string());
+        pos += error.offset;
+        const bool pair = pos + 1 < units.size() && isHighSurrogate(units[pos]) && isLowSurrogate(units[pos + 1]);
+        out += '?';
+        pos += pair ? 2 : 1;
+    }
+    return out;
 }
 
 }  // namespace
@@ -101,7 +138,8 @@ bool Archive::take(std::size_t count, std::string_view& out)
     return true;
 }
 
-// The length prefix; 0xFF 0xFFFE announces a UTF-16 text, which readText handles.
+// The length prefix; 0xFF 0xFFFE announces a UTF-16 text, which readText handles (a second
+// 0xFF 0xFFFE after it is the plain length 65534).
 bool Archive::readLength(std::uint64_t& length)
 {
     std::string_view b;
@@ -134,7 +172,6 @@ bool Archive::readText(std::string& text)
     if (length == 0xFFFE && pos_ - start == 3) {
         utf16 = true;
         if (!readLength(length)) return false;
-        if (length == 0xFFFE && pos_ - start == 6) return fail(State::Bad);  // nested marker
     }
     const std::uint64_t bytes = utf16 ? length * 2 : length;
     if (bytes > limits_.maxText) return fail(State::Bad);
@@ -148,9 +185,7 @@ bool Archive::readText(std::string& text)
     std::u16string units(static_cast<std::size_t>(length), u'\0');
     for (std::size_t i = 0; i < units.size(); ++i)
         units[i] = static_cast<char16_t>(getLE(raw.substr(i * 2, 2)));
-    auto converted = utf16ToCp932(units);
-    if (!converted) return fail(State::Bad);  // no CP932 form: refuse rather than substitute
-    text = std::move(*converted);
+    text = utf16ToCp932Lossy(units);
     return true;
 }
 

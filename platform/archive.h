@@ -4,8 +4,9 @@
 // serialize routine is written once for both directions with the io() calls.
 //
 // Loading never blocks and never trusts a length: when the buffer ends early the archive reports
-// NeedMore, and a length beyond its cap, a nested UTF-16 marker or a date that is not a number is
-// Bad. After the first failure every further read fails too and changes nothing.
+// NeedMore, and a length beyond its cap or a date that is not a number is Bad. A UTF-16 text is
+// converted to CP932, a character without a CP932 form becoming '?'. After the first failure every
+// further read fails too and changes nothing.
 #pragma once
 
 #include <cstddef>

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (peers.Peers().size() > static_cast<std::size_t>(datagrams) || answers > datagrams) std::abort();
     for (const CPeerItem& peer : peers.Peers())
-        if (peer.m_strUser.size() > 100 || peer.m_strHost.size() > 100 || peer.m_strGroup.size() > 100)
+        if (peer.m_strUser.size() > kPresenceNameBytes || peer.m_strHost.size() > kPresenceNameBytes ||
+            peer.m_strGroup.size() > kPresenceNameBytes)
             std::abort();
     return 0;
 }

@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QUdpSocket>
+
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/host_resolver.h"
 #include "doc_pair.h"
 #include "fake_directory.h"
 #include "fake_shell.h"
@@ -255,6 +260,27 @@ TEST(MainViewTimers, CycleEmptiesThePeerListAndSendsTheBusyHello)
     EXPECT_EQ(s.rig.sent, (std::vector<std::int32_t>{PRESENCE_HELLO_BUSY}));
     s.view().OnDocCommand(VIEWCMD_TOGGLE_BUSY);
     EXPECT_EQ(s.profile().readInt("Settings", "aliceno_accept", -1), 0);
+}
+
+TEST(MainViewPresence, ABurstOfHellosRebuildsThePeerListDialogOnce)
+{
+    MapHostResolver resolver;
+    Instance in{"alice", "HOSTA", "127.0.0.1", &resolver, 30140, {}};
+    ViewRig rig{in};
+    rig.view->OnInitialUpdate();
+    ASSERT_TRUE(rig.view->HasPresenceSocket());
+    rig.windows.peers.open = true;
+    CUtility util;
+    QUdpSocket out;
+    constexpr int kHellos = 300;
+    for (int i = 0; i < kHellos; ++i) {
+        const std::string datagram = BuildPresenceDatagram(
+            1, PRESENCE_HELLO, BuildPresencePayload(util, {"g", "PC" + std::to_string(i), "u"}));
+        out.writeDatagram(datagram.data(), static_cast<qint64>(datagram.size()), QHostAddress::LocalHost, 30144);
+    }
+    ASSERT_TRUE(waitFor([&] { return in.doc->m_listPeers.Peers().size() == kHellos; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return rig.windows.peers.rebuilds > 0; }, 2000));
+    EXPECT_LT(rig.windows.peers.rebuilds, kHellos / 10);
 }
 
 // ---- life cycle ----
@@ -554,6 +580,66 @@ TEST(MainViewSend, NoOwnComputerNameSendsNothing)
     EXPECT_EQ(rigA.view->OnSendComposed({}), 0);
     EXPECT_TRUE(rigA.windows.compose.m_listSend.empty());
     EXPECT_FALSE(waitFor([&] { return !p.b->doc->m_listReceived.empty(); }, 200));
+}
+
+// A name server that never answers: presence-known peers are reached without asking it, and an
+// unknown name is named within the resolver's bound.
+TEST(MainViewSend, AHangingNameServerHoldsOnlyTheNamesPresenceDoesNotKnow)
+{
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        std::atomic<int> asked{0};
+    };
+    const auto gate = std::make_shared<Gate>();
+    constexpr int kBoundMs = 400;
+    CachingHostResolver resolver(
+        [gate](const std::string&) {
+            ++gate->asked;
+            std::unique_lock lock(gate->mutex);
+            gate->opened.wait(lock, [&] { return gate->open; });
+            return std::vector<QHostAddress>{};
+        },
+        {.waitMs = kBoundMs});
+    DocPair p({}, &resolver);
+    ViewRig rigA{*p.a};
+    CUtility util;
+    PresenceHandler atA(p.a->doc->m_listPeers, util, {});
+    PresenceHandler atB(p.b->doc->m_listPeers, util, {});
+    atA.OnPresenceDatagram(PRESENCE_HELLO, BuildPresencePayload(util, {"g", "HOSTB", "bob"}),
+                           QHostAddress("127.0.0.2"));
+    atB.OnPresenceDatagram(PRESENCE_HELLO, BuildPresencePayload(util, {"g", "HOSTA", "alice"}),
+                           QHostAddress("127.0.0.1"));
+
+    const auto start = std::chrono::steady_clock::now();
+    rigA.windows.compose.m_listSend = {{"g", "HOSTB", "bob"}};
+    EXPECT_EQ(rigA.view->OnSendComposed({.m_strSubject = "hi", .m_strBody = "b", .m_nKind = 1}), 1);
+    ASSERT_TRUE(waitFor([&] { return p.a->doc->m_listSent.size() == 1; }, 5000));
+    const auto delivered = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(delivered, std::chrono::milliseconds(500));
+    EXPECT_EQ(p.b->doc->m_listReceived.size(), 1u);
+    EXPECT_EQ(p.a->doc->m_listSent.front().m_nResult, MSGRES_ACCEPTED);
+    EXPECT_EQ(gate->asked, 0);
+    EXPECT_EQ(resolver.LookupsStarted(), 0);
+    EXPECT_TRUE(p.a->prompt.texts().empty());
+
+    const auto unknown = std::chrono::steady_clock::now();
+    rigA.windows.compose.m_listSend = {{"g", "NOWHERE", "nobody"}};
+    rigA.view->OnSendComposed({.m_strSubject = "hi", .m_strBody = "b", .m_nKind = 1});
+    const auto named = std::chrono::steady_clock::now() - unknown;
+    EXPECT_GE(named, std::chrono::milliseconds(kBoundMs - 20));
+    EXPECT_LT(named, std::chrono::milliseconds(kBoundMs + 400));
+    EXPECT_EQ(p.a->prompt.texts(),
+              std::vector<std::string>{murex::cp932("接続相手NOWHEREさんが見当たりませんでした(T_T)")});
+    EXPECT_EQ(resolver.LookupsStarted(), 1);
+
+    {
+        const std::lock_guard guard(gate->mutex);
+        gate->open = true;
+    }
+    gate->opened.notify_all();
+    EXPECT_TRUE(waitFor([&] { return resolver.LookupsRunning() == 0; }, 2000));
 }
 
 TEST(MainViewArrivalsOnChannels, DeclinedDisplaysAreAnswered7001)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -28,6 +29,11 @@ std::string TestPath(const std::string& name)
     return murex::test::testHome() + "/" + name;
 }
 
+const CPeerItem& At(const PeerList& peers, std::size_t i)
+{
+    return *std::next(peers.Peers().begin(), static_cast<std::ptrdiff_t>(i));
+}
+
 TEST(PeerList, LookupsTakeTheFirstMatch)
 {
     PeerList peers;
@@ -48,17 +54,80 @@ TEST(PeerList, LookupsTakeTheFirstMatch)
     EXPECT_FALSE(peers.LookupPeer("taro-PC1", group, host, user));
     EXPECT_EQ(group, "G");
 
-    EXPECT_EQ(peers.AddressesOf("PC1"),
-              (std::vector<QHostAddress>{QHostAddress("10.0.0.1"), QHostAddress("10.0.0.2")}));
-    EXPECT_TRUE(peers.AddressesOf("PC2").empty());  // never heard
-    EXPECT_TRUE(peers.AddressesOf("PC3").empty());
+    EXPECT_TRUE(peers.HasHost("PC2"));
+    EXPECT_FALSE(peers.HasHost("PC"));
+
+    // Equal fields: the first appended is found and removed first.
+    peers.AddPeer("G", "PC1", "taro", PEER_BUSY);
+    EXPECT_EQ(peers.FindPeerItem("G", "PC1", "taro")->m_nState, PEER_ACCEPTING);
+    EXPECT_TRUE(peers.RemovePeer("G", "PC1", "taro"));
+    EXPECT_EQ(peers.FindPeerItem("G", "PC1", "taro")->m_nState, PEER_BUSY);
+    ASSERT_TRUE(peers.LookupPeer("taro - PC1", group, host, user));
+    EXPECT_EQ(group, "H");
 
     EXPECT_TRUE(peers.RemovePeer("H", "PC1", "taro"));
     EXPECT_FALSE(peers.RemovePeer("H", "PC1", "taro"));
     ASSERT_EQ(peers.Peers().size(), 2u);
-    EXPECT_EQ(peers.Peers()[1].m_strUser, "hana");
+    EXPECT_EQ(At(peers, 0).m_strUser, "hana");
+    EXPECT_EQ(At(peers, 1).m_nState, PEER_BUSY);
     peers.ClearPeers();
     EXPECT_TRUE(peers.Peers().empty());
+    EXPECT_FALSE(peers.FindPeer("PC2", "hana"));
+    EXPECT_FALSE(peers.LookupPeer("hana - PC2", group, host, user));
+}
+
+TEST(PeerList, ListHasACap)
+{
+    PeerList peers;
+    for (std::size_t i = 0; i < PeerList::kMaxPeers; ++i)
+        ASSERT_TRUE(peers.AddPeer("G", "PC" + std::to_string(i), "u", PEER_ACCEPTING));
+    EXPECT_FALSE(peers.AddPeer("G", "ONE-TOO-MANY", "u", PEER_ACCEPTING));
+    EXPECT_EQ(peers.Peers().size(), PeerList::kMaxPeers);
+    EXPECT_FALSE(peers.FindPeer("ONE-TOO-MANY", "u"));
+    EXPECT_TRUE(peers.RemovePeer("G", "PC7", "u"));
+    EXPECT_TRUE(peers.AddPeer("G", "ONE-TOO-MANY", "u", PEER_ACCEPTING));
+    EXPECT_EQ(peers.Peers().back().m_strHost, "ONE-TOO-MANY");
+}
+
+// A computer name stays bound to the address it was first heard from until that address is
+// released or silent through a whole cycle; emptying the list keeps the bindings.
+TEST(PeerList, NamesStayBoundToTheirAddress)
+{
+    const QHostAddress genuine("10.0.0.1"), other("10.0.0.66");
+    PeerList peers;
+    EXPECT_TRUE(peers.AddressesOf("PC1").empty());
+    EXPECT_TRUE(peers.HeardFrom("PC1", genuine));
+    EXPECT_FALSE(peers.HeardFrom("PC1", other));
+    EXPECT_TRUE(peers.HeardFrom("PC1", genuine));
+    EXPECT_EQ(peers.AddressesOf("PC1"), std::vector<QHostAddress>{genuine});
+    EXPECT_TRUE(peers.IsBoundTo("PC1", genuine));
+    EXPECT_FALSE(peers.IsBoundTo("PC1", other));
+
+    peers.ClearPeers();
+    peers.BeginCycle();  // heard in the cycle that just ended: still bound
+    EXPECT_EQ(peers.AddressesOf("PC1"), std::vector<QHostAddress>{genuine});
+    EXPECT_FALSE(peers.HeardFrom("PC1", other));
+    peers.BeginCycle();  // silent through a whole cycle: released
+    EXPECT_TRUE(peers.AddressesOf("PC1").empty());
+    EXPECT_TRUE(peers.HeardFrom("PC1", other));
+    EXPECT_EQ(peers.AddressesOf("PC1"), std::vector<QHostAddress>{other});
+
+    // Heard in every cycle: never released.
+    for (int cycle = 0; cycle < 5; ++cycle) {
+        peers.BeginCycle();
+        EXPECT_TRUE(peers.HeardFrom("PC1", other));
+    }
+    peers.Release("PC1");
+    EXPECT_TRUE(peers.HeardFrom("PC1", genuine));
+
+    // The empty name (a field that could not be read) is never bound.
+    EXPECT_TRUE(peers.HeardFrom("", genuine));
+    EXPECT_TRUE(peers.HeardFrom("", other));
+    EXPECT_TRUE(peers.AddressesOf("").empty());
+
+    // IPv4 and its IPv6-mapped form are one address.
+    EXPECT_TRUE(peers.HeardFrom("PC2", QHostAddress("10.0.0.2")));
+    EXPECT_TRUE(peers.HeardFrom("PC2", QHostAddress("::ffff:10.0.0.2")));
 }
 
 TEST(PeerList, RefusalOfLabelsAndPeers)
@@ -69,13 +138,13 @@ TEST(PeerList, RefusalOfLabelsAndPeers)
     EXPECT_TRUE(peers.IsRefused("taro - PC1"));
     peers.AddPeer("G", "PC1", "taro", PEER_BUSY);
     peers.AddPeer("G", "PC3", "jiro", PEER_BUSY);
-    EXPECT_EQ(peers.Peers()[0].m_nState, PEER_REFUSED);
-    EXPECT_EQ(peers.Peers()[1].m_nState, PEER_BUSY);
+    EXPECT_EQ(At(peers, 0).m_nState, PEER_REFUSED);
+    EXPECT_EQ(At(peers, 1).m_nState, PEER_BUSY);
 
     peers.TogglePeerRefused("G", "PC3", "jiro");  // busy → accepting
-    EXPECT_EQ(peers.Peers()[1].m_nState, PEER_ACCEPTING);
+    EXPECT_EQ(At(peers, 1).m_nState, PEER_ACCEPTING);
     peers.TogglePeerRefused("G", "PC3", "jiro");  // accepting → refused
-    EXPECT_EQ(peers.Peers()[1].m_nState, PEER_REFUSED);
+    EXPECT_EQ(At(peers, 1).m_nState, PEER_REFUSED);
 
     peers.ToggleRefused("taro - PC1");
     EXPECT_FALSE(peers.IsRefused("taro - PC1"));

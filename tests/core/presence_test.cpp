@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -38,19 +39,21 @@ TEST(PresenceDatagram, GoldenBytes)
     EXPECT_EQ(parsed->fields, (PresenceFields{murex::cp932("独立国"), "PC01", "taro"}));
 }
 
-TEST(PresenceDatagram, LongNamesAreCutSoEveryReceiverDecodesThem)
+TEST(PresenceDatagram, NamesOfUpTo127BytesGoBothWays)
 {
     CUtility util;
-    // 120 bytes: within what the hex coding takes, beyond what a receiver decodes.
-    const std::string longUser(120, 'u');
-    // 99 ASCII bytes and a double-byte character that would end at byte 101.
-    const std::string host = std::string(99, 'h') + murex::cp932("国");
-    const std::string payload = BuildPresencePayload(util, {"g", host, longUser});
+    const std::string user(127, 'u');
+    // 126 ASCII bytes and a double-byte character that would end at byte 128.
+    const std::string host = std::string(126, 'h') + murex::cp932("国");
+    const std::string group(130, 'g');
+    const std::string payload = BuildPresencePayload(util, {group, host, user});
     const auto fields = DecodePresenceText(util, payload);
     ASSERT_TRUE(fields);
-    EXPECT_EQ(fields->user, std::string(100, 'u'));
-    EXPECT_EQ(fields->host, std::string(99, 'h'));
-    EXPECT_EQ(fields->group, "g");
+    EXPECT_EQ(fields->user, user);
+    EXPECT_EQ(fields->host, std::string(126, 'h'));
+    EXPECT_EQ(fields->group, std::string(127, 'g'));
+    // The whole datagram of three longest names fits the largest datagram.
+    EXPECT_LE(BuildPresenceDatagram(1, PRESENCE_HELLO, payload).size(), 1024u);
 }
 
 TEST(PresenceDatagram, ParseTextSplitsAtTheFirstTwoCommas)
@@ -78,11 +81,6 @@ TEST(PresenceDatagram, BadDatagramsAreIgnored)
         {"no text", Datagram(PRESENCE_HELLO, "")},
         {"leading comma", Datagram(PRESENCE_HELLO, "," + ok)},
         {"one comma", Datagram(PRESENCE_HELLO, "47,50433031")},
-        {"lower-case hex", Datagram(PRESENCE_HELLO, "47,50433031,7461726f")},
-        {"odd length", Datagram(PRESENCE_HELLO, "47,5043303,7461726F")},
-        {"not hex", Datagram(PRESENCE_HELLO, "47,PC01,7461726F")},
-        {"201 hex characters", Datagram(PRESENCE_HELLO, "47,50433031," + std::string(201, 'A'))},
-        {"202 hex characters", Datagram(PRESENCE_HELLO, "47,50433031," + std::string(202, 'A'))},
         {"unknown kind below", Datagram(PRESENCE_HELLO - 1, ok)},
         {"unknown kind above", Datagram(PRESENCE_BYE + 1, ok)},
     };
@@ -101,14 +99,50 @@ TEST(PresenceDatagram, BadDatagramsAreIgnored)
         EXPECT_TRUE(peers.Peers().empty()) << c.what;
         EXPECT_EQ(answers, 0) << c.what;
     }
-    // 200 hex characters are the most a field may hold.
-    EXPECT_TRUE(
-        ParsePresenceDatagram(util, Datagram(PRESENCE_HELLO, "47,50433031," + std::string(200, 'A'))));
     // Text ends at the first zero byte.
     const auto split = SplitPresenceDatagram(Datagram(PRESENCE_BYE, std::string("41,42,43\0,44", 11)));
     ASSERT_TRUE(split);
     EXPECT_EQ(split->kind, PRESENCE_BYE);
     EXPECT_EQ(split->text, "41,42,43");
+}
+
+// A field that the hex decoding refuses reads as the empty text and the hello is handled with it.
+TEST(PresenceHandler, RefusedFieldsReadAsTheEmptyText)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        PresenceFields listed;
+    };
+    const std::string a254(254, 'A');
+    const std::string a127(127, '\xAA');
+    const std::vector<Case> cases = {
+        {"lower-case hex", "47,50433031,7461726f", {"G", "PC01", ""}},
+        {"odd length", "47,5043303,7461726F", {"G", "", "taro"}},
+        {"not hex", "47,PC01,7461726F", {"G", "", "taro"}},
+        {"empty field", "47,,7461726F", {"G", "", "taro"}},
+        {"\"00\" is the empty name, not a refusal", "00,50433031,7461726F", {"", "PC01", "taro"}},
+        {"text after a zero byte is cut", "47,5043003031,7461726F", {"G", "PC", "taro"}},
+        {"254 hex characters: 127 bytes", "47,50433031," + a254, {"G", "PC01", a127}},
+        {"255 hex characters", "47,50433031," + a254 + "A", {"G", "PC01", ""}},
+        {"256 hex characters", "47,50433031," + a254 + "AA", {"G", "PC01", ""}},
+    };
+    CUtility util;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto parsed = ParsePresenceDatagram(util, Datagram(PRESENCE_HELLO, c.text));
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(parsed->fields, c.listed);
+
+        PeerList peers;
+        int answers = 0;
+        PresenceHandler handler(
+            peers, util,
+            {[] { return std::string("OWN"); }, [] { return false; }, [&](std::int32_t) { ++answers; }});
+        EXPECT_TRUE(handler.OnPresenceDatagram(PRESENCE_HELLO, c.text, QHostAddress("10.0.0.1")));
+        EXPECT_EQ(answers, 1);
+        EXPECT_TRUE(peers.IsPeerListed(c.listed.group, c.listed.host, c.listed.user));
+    }
 }
 
 // The receiving rules, one case a row: the list before, one datagram, the list after.
@@ -148,8 +182,38 @@ TEST(PresenceHandler, ReceiveRules)
          false,
          PRESENCE_HELLO_BUSY,
          {"G", "PCA", "alice"},
+         "10.0.0.1",
+         {b, with(a, PEER_BUSY, "10.0.0.1")},
+         true,
+         PRESENCE_ANSWER},
+        {"hello for a listed computer from another address is answered but changes nothing",
+         {a, b},
+         {},
+         false,
+         PRESENCE_HELLO_BUSY,
+         {"G", "PCA", "alice"},
          "10.0.0.7",
-         {b, with(a, PEER_BUSY, "10.0.0.7")},
+         {a, b},
+         false,
+         PRESENCE_ANSWER},
+        {"hello of another user on a listed computer from another address lists nobody",
+         {a, b},
+         {},
+         false,
+         PRESENCE_HELLO,
+         {"G", "PCA", "mallory"},
+         "10.0.0.7",
+         {a, b},
+         false,
+         PRESENCE_ANSWER},
+        {"another user on a listed computer from its address is listed",
+         {a},
+         {},
+         false,
+         PRESENCE_HELLO,
+         {"G", "PCA", "hana"},
+         "10.0.0.1",
+         {a, Peer{"G", "PCA", "hana", PEER_ACCEPTING, "10.0.0.1"}},
          true,
          PRESENCE_ANSWER},
         {"busy instance answers busy",
@@ -188,7 +252,7 @@ TEST(PresenceHandler, ReceiveRules)
          false,
          PRESENCE_ANSWER_BUSY,
          {"G", "PCA", "alice"},
-         "10.0.0.7",
+         "10.0.0.1",
          {a, b},
          false,
          std::nullopt},
@@ -201,6 +265,16 @@ TEST(PresenceHandler, ReceiveRules)
          "10.0.0.2",
          {a, with(b, PEER_BUSY, "10.0.0.2")},
          true,
+         std::nullopt},
+        {"answer for a listed computer from another address is ignored",
+         {a},
+         {},
+         false,
+         PRESENCE_ANSWER,
+         {"H", "PCA", "alice"},
+         "10.0.0.7",
+         {a},
+         false,
          std::nullopt},
         {"answer in another group is another peer",
          {a},
@@ -278,8 +352,10 @@ TEST(PresenceHandler, ReceiveRules)
         PeerList peers;
         for (const std::string& label : c.refused)
             peers.ToggleRefused(label);
-        for (const Peer& p : c.before)
+        for (const Peer& p : c.before) {
+            peers.HeardFrom(p.host, QHostAddress(p.address));
             peers.AddPeer(p.group, p.host, p.user, p.state, QHostAddress(p.address));
+        }
         std::vector<std::int32_t> answers;
         PresenceHandler handler(peers, util,
                                 {[] { return std::string("OWN"); }, [&] { return c.ownBusy; },
@@ -293,7 +369,7 @@ TEST(PresenceHandler, ReceiveRules)
         EXPECT_EQ(answers, expectedAnswers) << c.what;
         ASSERT_EQ(peers.Peers().size(), c.after.size()) << c.what;
         for (std::size_t i = 0; i < c.after.size(); ++i) {
-            const CPeerItem& got = peers.Peers()[i];
+            const CPeerItem& got = *std::next(peers.Peers().begin(), static_cast<std::ptrdiff_t>(i));
             const Peer& want = c.after[i];
             EXPECT_EQ(got.m_strGroup, want.group) << c.what << " #" << i;
             EXPECT_EQ(got.m_strHost, want.host) << c.what << " #" << i;

@@ -92,8 +92,44 @@ TEST(Archive, ReadsTheUtf16FormAsCp932)
         EXPECT_EQ(readOneText(c.bytes, text), Archive::State::Ok) << c.text;
         EXPECT_EQ(text, c.text);
     }
-    // A UTF-16 text with no CP932 form is refused, never replaced by '?'.
-    EXPECT_EQ(readOneText(std::string("\xFF\xFE\xFF\x01\x00\xD8", 6), text), Archive::State::Bad);
+}
+
+TEST(Archive, Utf16CharactersWithoutACp932FormBecomeQuestionMarks)
+{
+    const auto units = [](std::u16string_view s) {
+        std::string out("\xFF\xFE\xFF\xFF", 4);
+        out += static_cast<char>(s.size() & 0xFF);
+        out += static_cast<char>(s.size() >> 8);
+        for (char16_t u : s) {
+            out += static_cast<char>(u & 0xFF);
+            out += static_cast<char>(u >> 8);
+        }
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::u16string utf16;
+        std::string cp932;
+    };
+    const Case cases[] = {
+        {"lone surrogate", u"A\xD800" u"B", "A?B"},
+        {"character outside CP932 (U+00E9)", u"caf\u00E9", "caf?"},
+        {"pair outside the plane: one mark", u"x\U0001F600y", "x?y"},
+        {"mixed with Japanese", u"\u8868\u00E9\u3042", "\x95\x5C?\x82\xA0"},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        EXPECT_EQ(readOneText(units(c.utf16), text), Archive::State::Ok) << c.what;
+        EXPECT_EQ(text, c.cp932) << c.what;
+    }
+    // A long text of nothing but such characters stays linear and exact.
+    std::u16string many(60000, u'\u00E9');
+    many[1000] = u'Z';
+    std::string text;
+    EXPECT_EQ(readOneText(units(many), text), Archive::State::Ok);
+    std::string expected(60000, '?');
+    expected[1000] = 'Z';
+    EXPECT_EQ(text, expected);
 }
 
 TEST(Archive, ShortInputAsksForMoreAndBadInputIsRefused)
@@ -117,7 +153,7 @@ TEST(Archive, ShortInputAsksForMoreAndBadInputIsRefused)
         {"text over its cap", std::string("\x65", 1) + std::string(101, 'z')},
         {"length over the cap before its bytes arrive", std::string("\xFF\xFF\xFF\x00\x00\x00\x10", 7)},
         {"64-bit length marker", std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 7)},
-        {"nested UTF-16 marker", std::string("\xFF\xFE\xFF\xFF\xFE\xFF\x01\x41\x00", 9)},
+        {"UTF-16 length 65534 (FF FE FF) over the cap", std::string("\xFF\xFE\xFF\xFF\xFE\xFF\x41\x00", 8)},
         {"UTF-16 over its cap", std::string("\xFF\xFE\xFF\x33", 4) + std::string(102, 'A')},
     };
     for (const auto& c : bad)

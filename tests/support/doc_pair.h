@@ -1,6 +1,5 @@
 // Two documents in one process, on 127.0.0.1 and 127.0.0.2 with the same ports, that know each
-// other's computer names through a fixed map; their views record what they were told and save box
-// files as the message list does.
+// other's computer names through a fixed map; their views record what they were told.
 #pragma once
 
 #include <filesystem>
@@ -22,8 +21,8 @@
 
 namespace murex::test {
 
-// Records notifications; saves boxes on the box codes as the message list view does, and answers
-// undo requests as the main view does.
+// Records notifications, and answers undo requests as the main view does. It saves nothing: the
+// document writes its box files itself.
 class RecordingView : public DocView {
 public:
     explicit RecordingView(CMurexDoc*& doc) : doc_(doc) {}
@@ -31,12 +30,7 @@ public:
     std::vector<CMsg> arrived, chatLines, retracted;
     bool cipherJobRunning = false;
 
-    void OnBoxUpdate(int code) override
-    {
-        boxCodes.push_back(code);
-        const int box = code % 10;
-        if (code >= 10 && code <= 33 && box <= 3) doc_->SaveBox(*doc_->GetBox(box), doc_->BoxFilePath(box));
-    }
+    void OnBoxUpdate(int code) override { boxCodes.push_back(code); }
     void OnMsgArrived(const CMsg& msg, int) override { arrived.push_back(msg); }
     void OnChatLine(const CMsg& msg, int) override { chatLines.push_back(msg); }
     void OnListCommand(const CMsg&, int code) override { listCodes.push_back(code); }
@@ -44,15 +38,13 @@ public:
     {
         retracted.push_back(msg);
         CMsg reply = msg;
-        if (cipherJobRunning) {
-            reply.m_nResult = MSGRES_UNDO_LATER;
-        } else if (doc_->RemoveMsg(doc_->m_listReceived, msg)) {
-            reply.m_nResult = MSGRES_UNDO_DONE;
-            doc_->UpdateViews(10 + BOX_RECEIVED);
-        } else {
-            reply.m_nResult = MSGRES_UNDO_NOT_FOUND;
-        }
-        doc_->SendReply(reply);
+        const int removed = cipherJobRunning ? 0 : doc_->RemoveAndStore(BOX_RECEIVED, msg);
+        if (removed < 0) return;
+        reply.m_nResult = cipherJobRunning ? MSGRES_UNDO_LATER
+                          : removed        ? MSGRES_UNDO_DONE
+                                           : MSGRES_UNDO_NOT_FOUND;
+        if (removed) doc_->UpdateViews(10 + BOX_RECEIVED);
+        doc_->QueueReply(reply);
     }
 
 private:
@@ -87,28 +79,32 @@ struct Instance {
                              .channelLimits = limits};
         doc = std::make_unique<CMurexDoc>(services);
         raw = doc.get();
+        // Every instance starts with empty boxes, also the second of a name in one test.
+        std::filesystem::remove_all(doc->m_strUserDir);
         std::filesystem::create_directories(doc->m_strUserDir);
         doc->m_nTry = 0;
         doc->AddView(&view);
     }
 };
 
-// Picks a free port range and starts both documents on it.
+// Picks a free port range and starts both documents on it. Both use the fixed map below, or the
+// resolver given.
 struct DocPair {
     MapHostResolver resolver;
     std::unique_ptr<Instance> a, b;
     int base = 0;
 
-    explicit DocPair(ChannelLimits limits = {})
+    explicit DocPair(ChannelLimits limits = {}, HostResolver* shared = nullptr)
     {
+        HostResolver* names = shared ? shared : &resolver;
         resolver.Add("HOSTA", QHostAddress("127.0.0.1"));
         resolver.Add("HOSTB", QHostAddress("127.0.0.2"));
         resolver.Add("HOSTC", QHostAddress("127.0.0.3"));
         std::mt19937 random(std::random_device{}());
         for (int attempt = 0; attempt < 50; ++attempt) {
             base = 20000 + static_cast<int>(random() % 4000) * 10;
-            a = std::make_unique<Instance>("alice", "HOSTA", "127.0.0.1", &resolver, base, limits);
-            b = std::make_unique<Instance>("bob", "HOSTB", "127.0.0.2", &resolver, base, limits);
+            a = std::make_unique<Instance>("alice", "HOSTA", "127.0.0.1", names, base, limits);
+            b = std::make_unique<Instance>("bob", "HOSTB", "127.0.0.2", names, base, limits);
             if (a->doc->OnNewDocument() && b->doc->OnNewDocument()) return;
         }
         throw std::runtime_error("no free ports");

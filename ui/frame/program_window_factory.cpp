@@ -2,6 +2,7 @@
 
 #include "platform/cp932.h"
 #include "platform/prompt.h"
+#include "ui/arrival/arrival_factory.h"
 #include "ui/cipher/cipher_job_runner.h"
 
 // Stand-in until the compose dialog is built: opening it says so; it never holds recipients, so
@@ -28,9 +29,10 @@ struct ProgramWindowFactory::PendingPeerList : PeerListDialog {
     const ProgramWindowFactory& owner_;
 };
 
-ProgramWindowFactory::ProgramWindowFactory(murex::PromptService& prompt)
+ProgramWindowFactory::ProgramWindowFactory(murex::PromptService& prompt, SoundService* sound)
     : m_prompt(prompt), m_compose(std::make_unique<PendingCompose>(*this)),
-      m_peers(std::make_unique<PendingPeerList>(*this))
+      m_peers(std::make_unique<PendingPeerList>(*this)),
+      m_arrivals(std::make_unique<ArrivalFactory>(ArrivalServices{.prompts = &prompt, .sound = sound}))
 {
 }
 
@@ -42,11 +44,16 @@ void ProgramWindowFactory::TellNotAvailable(const char* window) const
                   murex::PromptIcon::Information);
 }
 
-// Arrival displays, chat and message windows come with their own windows; until then a message
-// arrives, is stored and shown in the boxes, but plays no display.
-std::unique_ptr<ArrivalDisplay> ProgramWindowFactory::CreateArrival(const ArrivalRequest&)
+// Chat and message windows come with their own windows; until then a chat line or a request to
+// show a message opens nothing.
+std::unique_ptr<ArrivalDisplay> ProgramWindowFactory::CreateArrival(const ArrivalRequest& request)
 {
-    return nullptr;
+    return m_arrivals->Create(request);
+}
+
+void ProgramWindowFactory::SetMainView(MainView* view, QObject* widget)
+{
+    m_arrivals->SetMainView(view, widget);
 }
 
 std::unique_ptr<ChatWindow> ProgramWindowFactory::CreateChat(const CMsg&)

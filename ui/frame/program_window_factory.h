@@ -1,6 +1,6 @@
 // The windows the main view opens, as the program makes them, and the windows its cipher queue
 // reaches. Families whose windows are not built yet (compose, peer list, chat, message window,
-// phrase bar, tips, settings, arrival displays) are inert stand-ins: they make no window, and a
+// phrase bar, tips, settings) are inert stand-ins: they make no window, and a
 // command that would open one tells the user plainly that it is not available yet.
 #pragma once
 
@@ -9,7 +9,11 @@
 #include "core/cipher_job_queue.h"
 #include "core/window_factory.h"
 
+class ArrivalFactory;
+class MainView;
+class QObject;
 class QWidget;
+class SoundService;
 namespace murex {
 class PromptService;
 }
@@ -17,10 +21,14 @@ class PromptService;
 class ProgramWindowFactory : public WindowFactory, public CipherWindows {
 public:
     // parent: the window the progress dialog belongs to (may be set later).
-    explicit ProgramWindowFactory(murex::PromptService& prompt);
+    // sound plays the arrival displays' wave files (null: silent).
+    explicit ProgramWindowFactory(murex::PromptService& prompt, SoundService* sound = nullptr);
     ~ProgramWindowFactory() override;
 
     void SetParentWindow(QWidget* parent) { m_parent = parent; }
+    // The main view that the arrival displays' close requests go to, once it exists; widget is
+    // its widget, after which the requests are dropped.
+    void SetMainView(MainView* view, QObject* widget);
 
     // WindowFactory.
     std::unique_ptr<ArrivalDisplay> CreateArrival(const ArrivalRequest& request) override;
@@ -49,4 +57,5 @@ private:
     QWidget* m_parent = nullptr;
     std::unique_ptr<PendingCompose> m_compose;
     std::unique_ptr<PendingPeerList> m_peers;
+    std::unique_ptr<ArrivalFactory> m_arrivals;
 };
