@@ -1,5 +1,6 @@
 #include "core/channel_outbox.h"
 
+#include <QNetworkProxy>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -53,6 +54,7 @@ void ChannelOutbox::Attempt(quint32 key)
     lane.written = false;
     lane.socket = new QTcpSocket(this);
     QTcpSocket* socket = lane.socket;
+    socket->setProxy(QNetworkProxy::NoProxy);  // as every channel connection
     connect(socket, &QTcpSocket::connected, this, [this, key, socket] {
         Lane& l = *lanes_.at(key);
         const std::string& bytes = l.records.front().bytes;
@@ -94,6 +96,7 @@ void ChannelOutbox::Advance(quint32 key, bool delivered)
         QTimer::singleShot(std::max(record.retryWaitMs, 0), this, [this, key] { Attempt(key); });
         return;
     }
+    const auto done = std::move(record.done);
     lane.records.pop_front();
     --queued_;
     ++(delivered ? delivered_ : dropped_);
@@ -104,4 +107,5 @@ void ChannelOutbox::Advance(quint32 key, bool delivered)
     else
         waiting_.push_back(key);
     StartNext();
+    if (done) done(delivered);
 }

@@ -32,6 +32,6 @@ private:
     bool m_bLanded = false;
     CDib m_dib;
     QtUtilityGui m_gui;
-    CUtility m_utility{nullptr, &m_gui};  // paints the message lines
+    CUtility m_utility;  // paints the message lines through m_gui
     QRegion m_shape;
 };
