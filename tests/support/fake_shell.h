@@ -21,6 +21,7 @@ struct FakeShell : MainViewShell {
     bool IsMainWindowVisible() const override { return visibleFrom ? *visibleFrom : visible; }
     void BringMainWindowToFront() override {}
     void MakeMainWindowTopmost() override {}
+    void EndMainWindowTopmost() override {}
     void SetWaitCursor(bool on) override { waitDepth += on ? 1 : -1; }
     int ScreenWidth() const override { return screenWidth; }
     int ScreenHeight() const override { return screenHeight; }
