@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -211,11 +212,14 @@ public:
     void UpdateShownBody(const CMsg& source);
     // Loads the box from its file: BOXREAD_END, BOXREAD_CUT (the records before the cut are kept),
     // or -1 when the file exists but cannot be read (the box is then empty and the file untouched).
-    // A missing file is created empty.
+    // A missing file is created empty. A file that could not be read is not saved over until it
+    // has been read again: the user is told once, and SaveBox refuses it.
     int LoadBox(CMsgItemList& list, const std::string& path);
     void ClearBox(CMsgItemList& list);
     // Replaces the box file atomically; a failure is shown and leaves the old file as it was.
+    // False without writing for a file the last load could not read.
     bool SaveBox(const CMsgItemList& list, const std::string& path);
+    bool IsBoxFileUnread(const std::string& path) const { return m_unreadBoxFiles.count(path) != 0; }
     void AddRowEntry(std::vector<DragEntry>& list, std::int32_t item, const CMsgRow& row);
     void FreeRowEntries(std::vector<DragEntry>& list);
 
@@ -311,4 +315,5 @@ private:
     std::array<QHostAddress, kChannelCount> m_socketAddress;  // where each outgoing connection goes
     int m_lastConnectAttempts = 0;
     QObject m_queue;  // context of queued notifications: they die with the document
+    std::set<std::string> m_unreadBoxFiles;  // box files whose last load failed to read them
 };

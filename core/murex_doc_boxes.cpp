@@ -198,11 +198,24 @@ int CMurexDoc::LoadBox(CMsgItemList& list, const std::string& path)
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
         // Only a file that is not there is created; one that merely failed to read is left alone.
+        m_unreadBoxFiles.erase(path);
         murex::replaceFileAtomically(path, {});
         return BOXREAD_END;
     }
     std::string bytes;
-    if (!murex::readWholeFile(path, bytes, kMaxBoxFileBytes)) return -1;
+    std::string error;
+    if (!murex::readWholeFile(path, bytes, kMaxBoxFileBytes, &error)) {
+        // Saving the (empty) box now would replace every message the file holds.
+        if (m_unreadBoxFiles.insert(path).second) {
+            const std::string shownPath = murex::utf8ToCp932(path).value_or(path);
+            m_prompt->tell(murex::cp932("メールボックスのファイルを読み込めません。"
+                                        "ファイルを守るため、このボックスには保存しません。") +
+                               "\n" + shownPath + "\n" + error,
+                           murex::PromptIcon::Error);
+        }
+        return -1;
+    }
+    m_unreadBoxFiles.erase(path);
     return m_tool.ReadBoxRecords(list, bytes, kBoxBeginMarker, kBoxEndMarker);
 }
 
@@ -213,6 +226,7 @@ void CMurexDoc::ClearBox(CMsgItemList& list)
 
 bool CMurexDoc::SaveBox(const CMsgItemList& list, const std::string& path)
 {
+    if (IsBoxFileUnread(path)) return false;
     std::string error;
     murex::AtomicFileWriter file;
     if (file.open(path) &&
