@@ -46,6 +46,10 @@ bool BoxTreeLogic::OnDrop(const std::optional<std::string>& name)
         const int to = m_doc.GetBoxIndex(*name);
         if (const auto refusal = MoveRefusalText(from, to)) {
             m_doc.Prompt().tell(*refusal, murex::PromptIcon::None);
+        } else if (m_doc.IsBoxFileUnread(m_doc.BoxFilePath(to))) {
+            // The target could not be saved: the rows would leave their box and arrive nowhere.
+            m_doc.Prompt().tell(murex::cp932("移動先のメールボックスのファイルを読み込めないため、移動できません。"),
+                                murex::PromptIcon::Warning);
         } else {
             // The rows are copies taken when the drag began; each finds its message by its texts.
             const std::vector<DragEntry> rows = m_doc.m_listDragRows;

@@ -1,6 +1,10 @@
 // The box tree's logic against a real document and its list: every pair of boxes is refused with its
 // text or moved, and both box files follow.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "core/box_tree_logic.h"
 #include "core/msg_list_logic.h"
@@ -147,6 +151,20 @@ TEST_F(TreeFixture, ADropBesideTheBoxesOrACancelMovesNothing)
     EXPECT_TRUE(tree.OnDrop(murex::cp932("ゴミ箱")));
     EXPECT_EQ(SubjectsOnFile(doc.m_strAcceptFile), std::vector<std::string>{"stays"});
     EXPECT_EQ(SubjectsOnFile(doc.m_strTrashFile), std::vector<std::string>{"goes"});
+}
+
+TEST_F(TreeFixture, NoRowMovesIntoABoxWhoseFileCouldNotBeRead)
+{
+    std::filesystem::remove(doc.m_strTrashFile);  // made empty at the start
+    ASSERT_EQ(::mkfifo(doc.m_strTrashFile.c_str(), 0600), 0);
+    doc.LoadBox(doc.m_listTrash, doc.m_strTrashFile);
+    DragOneFrom(BOX_RECEIVED, "kept");
+    in.prompt.clear();
+    EXPECT_FALSE(tree.OnDrop(murex::cp932("ゴミ箱")));
+    EXPECT_EQ(in.prompt.texts().size(), 1u);
+    EXPECT_EQ(SubjectsOnFile(doc.m_strAcceptFile), std::vector<std::string>{"kept"});
+    EXPECT_TRUE(std::filesystem::is_fifo(doc.m_strTrashFile));
+    EXPECT_TRUE(doc.m_listDragRows.empty());
 }
 
 }  // namespace
