@@ -1,8 +1,15 @@
 #include "ui/frame/program_window_factory.h"
 
+#include "core/crypt_request.h"
+#include "core/main_view.h"
 #include "platform/cp932.h"
 #include "platform/prompt.h"
 #include "ui/cipher/cipher_job_runner.h"
+#include "ui/cipher/qt_cipher_windows.h"
+#include "ui/message/dlg_msg_view.h"
+#include "ui/peers/dlg_im.h"
+#include "ui/peers/dlg_peer_list.h"
+#include "ui/views/murex_view.h"
 
 // Stand-in until the compose dialog is built: opening it says so; it never holds recipients, so
 // nothing is ever sent from it.
@@ -17,20 +24,17 @@ struct ProgramWindowFactory::PendingCompose : ComposeDialog {
     const ProgramWindowFactory& owner_;
 };
 
-// Stand-in until the peer-list dialog is built: it never has a window; asking for the list (the
-// menu's toggle rebuilds it at once) says that it is not available yet.
+// The peer list before the main view's widget exists (and after it has gone): no window.
 struct ProgramWindowFactory::PendingPeerList : PeerListDialog {
-    explicit PendingPeerList(const ProgramWindowFactory& owner) : owner_(owner) {}
     bool HasWindow() const override { return false; }
     void Create() override {}
     void Destroy() override {}
-    void Rebuild() override { owner_.TellNotAvailable("情報一覧ﾀﾞｲｱﾛｸﾞ"); }
-    const ProgramWindowFactory& owner_;
+    void Rebuild() override {}
 };
 
 ProgramWindowFactory::ProgramWindowFactory(murex::PromptService& prompt)
     : m_prompt(prompt), m_compose(std::make_unique<PendingCompose>(*this)),
-      m_peers(std::make_unique<PendingPeerList>(*this))
+      m_peers(std::make_unique<PendingPeerList>())
 {
 }
 
@@ -42,22 +46,69 @@ void ProgramWindowFactory::TellNotAvailable(const char* window) const
                   murex::PromptIcon::Information);
 }
 
-// Arrival displays, chat and message windows come with their own windows; until then a message
-// arrives, is stored and shown in the boxes, but plays no display.
+void ProgramWindowFactory::AttachMainView(QWidget* view, CMurexDoc& doc)
+{
+    m_view = view;
+    m_doc = &doc;
+    PeerListServices services{
+        .broadcastPresence =
+            [this] {
+                if (MainView* logic = Logic()) logic->BroadcastPresence();
+            },
+        .openChat =
+            [this](const std::string& host, const std::string& user) {
+                if (MainView* logic = Logic()) logic->OpenChatWindow(host, user);
+            },
+    };
+    m_peerList = std::make_unique<PeerListHandle>(doc, std::move(services), view);
+}
+
+void ProgramWindowFactory::DetachMainView()
+{
+    m_peerList.reset();
+    m_view = nullptr;
+    m_doc = nullptr;
+}
+
+MainView* ProgramWindowFactory::Logic() const
+{
+    auto* view = qobject_cast<CMurexView*>(m_view.data());
+    return view && view->HasLogic() ? &view->Logic() : nullptr;
+}
+
+// Arrival displays come with their own windows; until then a message arrives, is stored and shown
+// in the boxes, but plays no display.
 std::unique_ptr<ArrivalDisplay> ProgramWindowFactory::CreateArrival(const ArrivalRequest&)
 {
     return nullptr;
 }
 
-std::unique_ptr<ChatWindow> ProgramWindowFactory::CreateChat(const CMsg&)
+std::unique_ptr<ChatWindow> ProgramWindowFactory::CreateChat(const CMsg& pair)
 {
-    return nullptr;
+    if (!m_doc) return nullptr;
+    ChatServices services{.close =
+                              [this](const CMsg& p) {
+                                  if (MainView* logic = Logic()) logic->CloseChatWindow(p);
+                              },
+                          .chooseSaveFile = m_chooseSave};
+    auto* dialog = new CDlgIM(*m_doc, pair, std::move(services), m_view);
+    dialog->show();
+    return std::make_unique<ChatWindowHandle>(dialog);
 }
 
 std::unique_ptr<MessageWindow> ProgramWindowFactory::CreateMessageWindow()
 {
-    TellNotAvailable("ﾒｯｾｰｼﾞ表示");
-    return nullptr;
+    if (!m_doc) return nullptr;
+    MsgViewServices services{.close =
+                                 [this](const murex::OleDate& opened, int id) {
+                                     if (MainView* logic = Logic()) logic->CloseMessageWindow(opened, id);
+                                 },
+                             .route = m_route,
+                             .chooseSaveFile = m_chooseSave};
+    auto* dialog = new CDlgMsgView(*m_doc, std::move(services), m_view);
+    dialog->SetWindowId(m_registry.Add(dialog));
+    dialog->show();
+    return std::make_unique<MessageWindowHandle>(dialog);
 }
 
 ComposeDialog& ProgramWindowFactory::Compose()
@@ -67,6 +118,7 @@ ComposeDialog& ProgramWindowFactory::Compose()
 
 PeerListDialog& ProgramWindowFactory::PeerList()
 {
+    if (m_peerList) return *m_peerList;
     return *m_peers;
 }
 
@@ -94,8 +146,8 @@ std::unique_ptr<CipherProgressDialog> ProgramWindowFactory::CreateProgress(std::
     return MakeCipherProgressDialog(std::move(cancel), m_parent);
 }
 
-// No compose or message window exists yet to take a result.
-bool ProgramWindowFactory::DeliverCipherResult(std::int32_t, WindowId, std::int32_t, const std::string&)
+bool ProgramWindowFactory::DeliverCipherResult(std::int32_t kind, WindowId target, std::int32_t result,
+                                               const std::string& dest)
 {
-    return false;
+    return QtCipherWindows(m_registry, m_parent).DeliverCipherResult(kind, target, result, dest);
 }

@@ -12,8 +12,10 @@
 
 #include <string>
 
+#include "core/murex_doc.h"
 #include "platform/app_dir.h"
 #include "platform/cp932.h"
+#include "ui/views/main_view_windows.h"
 
 namespace {
 
@@ -62,6 +64,9 @@ CMurexView::CMurexView(MainViewServices services, std::function<void()> exitFram
                 m_logic->OnTrayNotify(kTrayIconId, TrayMouse::LeftUp);
         });
     }
+    // The phrase bar and the compose dialog are made for this widget, before the logic asks for them.
+    m_windows = dynamic_cast<MainViewWindows*>(services.windows);
+    if (m_windows && services.doc) m_windows->AttachMainView(this, *services.doc);
     m_logic = std::make_unique<MainView>(services);
     m_logic->OnCreate();
     m_logic->OnInitialUpdate();
@@ -70,6 +75,7 @@ CMurexView::CMurexView(MainViewServices services, std::function<void()> exitFram
 CMurexView::~CMurexView()
 {
     m_logic.reset();
+    if (m_windows) m_windows->DetachMainView();
     while (m_waitDepth > 0)
         SetWaitCursor(false);
 }

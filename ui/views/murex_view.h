@@ -11,6 +11,7 @@
 #include "core/main_view.h"
 #include "core/main_view_shell.h"
 
+class MainViewWindows;
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
@@ -28,6 +29,7 @@ public:
     ~CMurexView() override;
 
     MainView& Logic() { return *m_logic; }
+    bool HasLogic() const { return m_logic != nullptr; }
     QMenu* TrayMenu() const { return m_trayMenu; }
     QMenu* ContextMenu() const { return m_contextMenu; }
     bool HasTrayIcon() const { return m_tray != nullptr; }
@@ -55,6 +57,7 @@ private:
     void BuildMenus();
     QAction* AddCommand(QMenu* menu, const char* text, int command);
 
+    MainViewWindows* m_windows = nullptr;
     std::unique_ptr<MainView> m_logic;
     std::function<void()> m_exitFrame;
     QSystemTrayIcon* m_tray = nullptr;

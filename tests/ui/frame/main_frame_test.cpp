@@ -52,6 +52,7 @@ struct Start {
                                                       .startup = &user,
                                                       .resolver = &resolver,
                                                       .hostName = std::string("HOSTA")});
+        std::filesystem::create_directories(doc->m_strUserDir);
         FrameServices s{.profile = &profile, .doc = doc.get()};
         s.mainView.windows = &windows;
         s.mainView.pause = [](int) {};
@@ -292,9 +293,14 @@ TEST_F(FrameTest, CommandsNotBuiltYetSayItPlainly)
     prompt.clear();
     start.frame->CommandAction(ID_MESSAGE_NEW)->trigger();
     EXPECT_EQ(prompt.texts().size(), 1u);
+    // The peer list is built: it opened at the start and the command toggles it without a word.
     prompt.clear();
+    EXPECT_TRUE(start.doc->m_bPeerListShown);
     start.frame->CommandAction(ID_VIEW_INFO_LIST)->trigger();
-    EXPECT_EQ(prompt.texts().size(), 1u);
+    EXPECT_FALSE(start.doc->m_bPeerListShown);
+    start.frame->CommandAction(ID_VIEW_INFO_LIST)->trigger();
+    EXPECT_TRUE(start.doc->m_bPeerListShown);
+    EXPECT_TRUE(prompt.texts().empty());
 }
 
 // ---- the window directory ----
