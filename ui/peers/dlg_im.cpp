@@ -102,7 +102,6 @@ CDlgIM::CDlgIM(CMurexDoc& doc, const CMsg& pair, ChatServices services, QWidget*
     resize(440, 360);
 
     connect(m_send, &QPushButton::clicked, this, &CDlgIM::OnSend);
-    connect(m_editLine, &QLineEdit::returnPressed, this, &CDlgIM::OnSend);
     connect(m_save, &QPushButton::clicked, this, &CDlgIM::OnSaveLog);
     connect(m_clear, &QPushButton::clicked, this, &CDlgIM::OnClearLog);
     connect(m_closeButton, &QPushButton::clicked, this, &CDlgIM::reject);
