@@ -1,6 +1,6 @@
 // Pictures of the login dialog and of every wizard page, taken under Xvfb with the Japanese font, into
 // screenshots/ beside the test program; each picture is also checked for texts cut off by their
-// widgets. Under the offscreen platform the test runs itself again under xvfb-run.
+// widgets. Under the offscreen platform the test runs itself again on an Xvfb server of its own.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -19,6 +19,7 @@
 
 #include "platform/cp932.h"
 #include "startup_fixture.h"
+#include "xvfb_child.h"
 #include "ui/startup/dlg_login.h"
 #include "ui/startup/open_pages.h"
 #include "ui/startup/open_pro_sheet.h"
@@ -99,50 +100,19 @@ void ShootUnderXvfb()
 
 }  // namespace
 
-// The child run: Xvfb's display, the xcb platform (named on the command line, which wins over the
-// offscreen platform the test home sets) and a mark that stops it from starting another run.
+// The child run under Xvfb carries this mark, so it never starts another run.
 constexpr char kChildMark[] = "MUREX_STARTUP_SCREENS_CHILD";
 
 TEST(StartupScreens, LoginAndWizardPagesUnderXvfb)
 {
-    if (qEnvironmentVariableIsSet(kChildMark)) {
+    if (murex::test::IsXvfbChild(kChildMark)) {
         ASSERT_EQ(QGuiApplication::platformName(), "xcb");
         return ShootUnderXvfb();
     }
-    const QString xvfbProgram = QStandardPaths::findExecutable("Xvfb");
-    if (xvfbProgram.isEmpty()) GTEST_SKIP() << "Xvfb is missing: no screenshots taken";
-    QProcess xvfb;
-    xvfb.start(xvfbProgram, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(xvfb.waitForStarted(10000));
-    QByteArray display;
-    while (!display.contains('\n') && xvfb.waitForReadyRead(10000))
-        display += xvfb.readAllStandardOutput();
-    ASSERT_TRUE(display.contains('\n')) << "Xvfb did not report its display";
-
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", ":" + QString::fromLatin1(display.trimmed()));
-    env.insert(kChildMark, "1");
-    // The xcb platform's desktop bus library keeps a buffer the leak checker reports; it is not ours.
-    const QString suppressions = QString::fromStdString(murex::test::testHome()) + "/xcb-leaks.supp";
-    QFile file(suppressions);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("leak:libdbus-1.so\n");
-    file.close();
-    QString lsan = env.value("LSAN_OPTIONS");
-    env.insert("LSAN_OPTIONS", (lsan.isEmpty() ? QString() : lsan + ":") + "suppressions=" + suppressions);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=StartupScreens.LoginAndWizardPagesUnderXvfb", "-platform", "xcb"});
-    const bool ended = child.waitForFinished(60000);
-    if (!ended) child.kill();
-    child.waitForFinished(5000);
-    xvfb.terminate();
-    if (!xvfb.waitForFinished(5000)) xvfb.kill();
-    xvfb.waitForFinished(5000);
-    const std::string output = QString::fromLocal8Bit(child.readAll()).toStdString();
-    ASSERT_TRUE(ended) << "the run under Xvfb did not end: " << output;
-    EXPECT_EQ(child.exitCode(), 0) << output;
-    EXPECT_TRUE(QFile::exists(ShotDir() + "/login.png")) << output;
+    const murex::test::XvfbRun run =
+        murex::test::RunSelfUnderXvfb("StartupScreens.LoginAndWizardPagesUnderXvfb", kChildMark);
+    if (run.skipped) GTEST_SKIP() << run.output;
+    ASSERT_TRUE(run.ended) << "the run under Xvfb did not end: " << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(QFile::exists(ShotDir() + "/login.png")) << run.output;
 }
