@@ -45,7 +45,9 @@ class DocView {
 public:
     virtual ~DocView() = default;
 
-    virtual void OnBoxUpdate(int /*boxCode*/) {}                                  // UM_BOX_UPDATE
+    // UM_BOX_UPDATE. The document writes a box file itself before it tells of the change (codes 10-13,
+    // 20-23, 30-33): the list only shows, refilling (10-13) or appending the last item (20-23).
+    virtual void OnBoxUpdate(int /*boxCode*/) {}
     virtual void OnMsgArrived(const CMsg& /*msg*/, int /*kind*/) {}               // UM_MSG_ARRIVED
     virtual void OnMsgRetract(const CMsg& /*msg*/, int /*kind*/) {}               // UM_MSG_RETRACT
     virtual void OnSaveShownText(const CMsgRow& /*row*/, int /*code*/) {}         // UM_SAVE_SHOWN_TEXT

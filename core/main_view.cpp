@@ -548,7 +548,7 @@ int MainView::OnMessageArrived(CMsg msg, int kind)
         msg.m_nResult = MSGRES_NO_EFFECTS;
         msg.m_nIncoming = 0;
         m_shell.SetTrayIcon(TRAYICON_NEW, TipNew());
-        m_doc.SendReply(msg);
+        m_doc.QueueReply(msg);
         StartTimer(ID_TIMER_BLINK, kBlinkMs);
         return 0;
     }
@@ -628,17 +628,20 @@ int MainView::OnMessageRetracted(CMsg msg, int kind)
 {
     if (m_worker.IsRunning() || IsCipherJobRunning()) {
         msg.m_nResult = MSGRES_UNDO_LATER;
-        m_doc.SendReply(msg);
+        m_doc.QueueReply(msg);
         return 0;
     }
-    if (m_doc.RemoveMsg(m_doc.m_listReceived, msg)) {
+    // 8888 promises that the message is gone: it goes out only once the box file no longer holds it.
+    const int removed = m_doc.RemoveAndStore(BOX_RECEIVED, msg);
+    if (removed < 0) return 0;  // the user has been told; the message stays and nothing is answered
+    if (removed) {
         msg.m_nResult = MSGRES_UNDO_DONE;
-        m_doc.SendReply(msg);
+        m_doc.QueueReply(msg);
         if (m_doc.m_nCurBox == BOX_RECEIVED) m_doc.NotifyListCommand(msg, 10);
         m_doc.UpdateViews(10 + BOX_RECEIVED);
     } else {
         msg.m_nResult = MSGRES_UNDO_NOT_FOUND;
-        m_doc.SendReply(msg);
+        m_doc.QueueReply(msg);
     }
     switch (kind) {
     case MSGKIND_NONE:

@@ -29,8 +29,13 @@ CMurexDoc::CMurexDoc(const DocServices& services)
       m_prompt(services.prompt), m_startup(services.startup), m_dialogs(services.dialogs),
       m_sound(services.sound), m_resolver(services.resolver), m_listenAddress(services.listenAddress),
       m_connectTimeoutMs(services.connectTimeoutMs), m_channelLimits(services.channelLimits),
-      m_keyConstants(KeyConstants::FromProfile(*services.profile))
+      m_keyConstants(KeyConstants::FromProfile(*services.profile)),
+      m_channelBudget(services.channelLimits.sharedBytes)
 {
+    OutboxLimits outbox;
+    outbox.connectTimeoutMs = m_connectTimeoutMs;
+    m_outbox = std::make_unique<ChannelOutbox>(
+        outbox, m_listenAddress == QHostAddress(QHostAddress::AnyIPv4) ? QHostAddress() : m_listenAddress);
     if (!m_resolver) {
         m_systemResolver = std::make_unique<SystemHostResolver>();
         m_resolver = m_systemResolver.get();
@@ -70,6 +75,7 @@ CMurexDoc::~CMurexDoc()
     DeleteContents();
     for (auto& listener : m_pListen)
         listener.reset();  // closes the accepted connections too
+    m_outbox.reset();
     FreeRowEntries(m_listDragRows);
     for (int box = BOX_RECEIVED; box <= BOX_DRAFTS; ++box)
         ClearBox(*GetBox(box));

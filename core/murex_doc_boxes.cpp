@@ -195,15 +195,49 @@ void CMurexDoc::UpdateShownBody(const CMsg& source)
 int CMurexDoc::LoadBox(CMsgItemList& list, const std::string& path)
 {
     ClearBox(list);
+    const int box = BoxIndexOf(list);
     struct stat st {};
+    int result = BOXREAD_END;
     if (lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
         // Only a file that is not there is created; one that merely failed to read is left alone.
         murex::replaceFileAtomically(path, {});
-        return BOXREAD_END;
+    } else {
+        std::string bytes;
+        result = murex::readWholeFile(path, bytes, kMaxBoxFileBytes)
+                     ? m_tool.ReadBoxRecords(list, bytes, kBoxBeginMarker, kBoxEndMarker)
+                     : -1;
     }
-    std::string bytes;
-    if (!murex::readWholeFile(path, bytes, kMaxBoxFileBytes)) return -1;
-    return m_tool.ReadBoxRecords(list, bytes, kBoxBeginMarker, kBoxEndMarker);
+    // Writing the box now would replace messages that are in the file but not in the list.
+    if (box != BOX_NONE) m_boxUnreadable[box] = result == -1;
+    return result;
+}
+
+void CMurexDoc::LoadBoxes()
+{
+    // Saves killed before their rename leave temporaries beside the files they were to replace.
+    for (const std::string* path : {&m_strAcceptFile, &m_strSendFile, &m_strTrashFile, &m_strDraftFile,
+                                    &m_strRefuseFile, &m_strButtonFile, &m_strUserFile})
+        murex::removeLeftoverTemporaries(*path);
+    for (int box = BOX_RECEIVED; box <= BOX_DRAFTS; ++box)
+        LoadBox(*GetBox(box), BoxFilePath(box));
+}
+
+bool CMurexDoc::ChangeableBox(int box)
+{
+    CMsgItemList* list = GetBox(box);
+    if (!list) return false;
+    if (m_boxUnreadable[box]) LoadBox(*list, BoxFilePath(box));
+    if (!m_boxUnreadable[box]) return true;
+    SaveBox(*list, BoxFilePath(box));  // refused: tells the user why the box stays as it is
+    return false;
+}
+
+int CMurexDoc::BoxIndexOf(const CMsgItemList& list) const
+{
+    const CMsgItemList* boxes[] = {&m_listReceived, &m_listSent, &m_listTrash, &m_listDrafts};
+    for (int box = BOX_RECEIVED; box <= BOX_DRAFTS; ++box)
+        if (boxes[box] == &list) return box;
+    return BOX_NONE;
 }
 
 void CMurexDoc::ClearBox(CMsgItemList& list)
@@ -214,16 +248,68 @@ void CMurexDoc::ClearBox(CMsgItemList& list)
 bool CMurexDoc::SaveBox(const CMsgItemList& list, const std::string& path)
 {
     std::string error;
-    murex::AtomicFileWriter file;
-    if (file.open(path) &&
-        WriteBoxRecords(list, [&file](std::string_view piece) { return file.write(piece); }) &&
-        file.commit(&error))
-        return true;
-    if (error.empty()) error = file.lastError();
+    const int box = BoxIndexOf(list);
+    if (box != BOX_NONE && m_boxUnreadable[box]) {
+        error = "the file could not be read, so it is left as it is";
+    } else {
+        murex::AtomicFileWriter file;
+        if (file.open(path) &&
+            WriteBoxRecords(list, [&file](std::string_view piece) { return file.write(piece); }) &&
+            file.commit(&error))
+            return true;
+        if (error.empty()) error = file.lastError();
+    }
+    // One report at a time: a burst of arrivals while the disk refuses must not pile up boxes.
+    if (m_bTellingSaveFailure) return false;
+    m_bTellingSaveFailure = true;
     const std::string shownPath = murex::utf8ToCp932(path).value_or(path);
     m_prompt->tell(murex::cp932("メールボックスを保存できませんでした。") + "\n" + shownPath + "\n" + error,
                    murex::PromptIcon::Error);
+    m_bTellingSaveFailure = false;
     return false;
+}
+
+bool CMurexDoc::StoreBox(int box)
+{
+    const CMsgItemList* list = GetBox(box);
+    return list && SaveBox(*list, BoxFilePath(box));
+}
+
+bool CMurexDoc::AppendAndStore(int box, const CMsg& msg)
+{
+    if (!ChangeableBox(box)) return false;
+    CMsgItemList* list = GetBox(box);
+    AddToBox(*list, msg);
+    if (StoreBox(box)) return true;
+    list->pop_back();
+    return false;
+}
+
+int CMurexDoc::RemoveAndStore(int box, const CMsg& msg)
+{
+    if (!ChangeableBox(box)) return -1;
+    CMsgItemList* list = GetBox(box);
+    const auto it = findFirst(*list, [&](const CMsgItem& i) { return sameMessageKey(i, msg); });
+    if (it == list->end()) return 0;
+    const auto next = std::next(it);
+    CMsgItemList taken;
+    taken.splice(taken.begin(), *list, it);
+    if (StoreBox(box)) return 1;
+    list->splice(next, taken);
+    return -1;
+}
+
+int CMurexDoc::MarkOpenedAndStore(int box, const CMsg& msg)
+{
+    if (!ChangeableBox(box)) return -1;
+    CMsgItemList* list = GetBox(box);
+    const auto it = findFirst(*list, [&](const CMsgItem& i) { return sameMessageKey(i, msg); });
+    if (it == list->end()) return 0;
+    const std::int32_t before = it->m_nState;
+    it->m_nState = MSGSTATE_OPENED;
+    if (StoreBox(box)) return 1;
+    it->m_nState = before;
+    return -1;
 }
 
 void CMurexDoc::AddRowEntry(std::vector<DragEntry>& list, std::int32_t item, const CMsgRow& row)

@@ -1,5 +1,5 @@
 // One message's whole exchange between two documents on loopback (connect, send, the 6000 reply, the
-// sent-box entry and both box files saved on a tmpfs) against a bare TCP connect, send and close of
+// sent-box entry and both box files saved by the documents on a tmpfs) against a bare TCP connect, send and close of
 // the same bytes between the same addresses, read to the end by the receiver. Prints:
 //   <name> ours_us=<x> ref_us=<y> ratio=<ours/ref>
 #include <benchmark/benchmark.h>
@@ -26,25 +26,11 @@ namespace {
 using murex::test::FixedUser;
 using murex::test::WaitFor;
 
-// Saves boxes on the box codes, as the message list does.
-class SavingView : public DocView {
-public:
-    explicit SavingView(CMurexDoc& doc) : doc_(doc) {}
-    void OnBoxUpdate(int code) override
-    {
-        if (code >= 20 && code <= 23) doc_.SaveBox(*doc_.GetBox(code % 10), doc_.BoxFilePath(code % 10));
-    }
-
-private:
-    CMurexDoc& doc_;
-};
-
 struct Side {
     murex::Profile profile;
     murex::ScriptedPrompt prompt;
     FixedUser user;
     std::unique_ptr<CMurexDoc> doc;
-    std::unique_ptr<SavingView> view;
 
     Side(const std::string& dir, const std::string& name, const std::string& host, const char* address,
          HostResolver* resolver, int base)
@@ -58,8 +44,6 @@ struct Side {
                                                       .hostName = host,
                                                       .listenAddress = QHostAddress(QString(address))});
         std::filesystem::create_directories(doc->m_strUserDir);
-        view = std::make_unique<SavingView>(*doc);
-        doc->AddView(view.get());
     }
 };
 

@@ -7,11 +7,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
 
 #include "doc_pair.h"
+#include "unprivileged.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
 
@@ -78,6 +80,48 @@ TEST(Channels, MessageAcceptedAndFiledOnBothSides)
     EXPECT_EQ(boxFile(a.doc->m_strSendFile).size(), 1u);
     EXPECT_TRUE(a.prompt.texts().empty());
     EXPECT_TRUE(b.prompt.texts().empty());
+}
+
+TEST(Channels, AnArrivalIsInTheBoxFileBeforeItsAnswerWhateverViewsExist)
+{
+    DocPair pair;
+    Instance &a = *pair.a, &b = *pair.b;
+    b.doc->RemoveView(&b.view);  // no window at all
+    std::size_t storedWhenAnswered = 0;
+    struct Watch : DocView {
+        std::function<void()> onSent;
+        void OnBoxUpdate(int code) override
+        {
+            if (code == 20 + BOX_SENT) onSent();
+        }
+    } watch;
+    watch.onSent = [&] { storedWhenAnswered = boxFile(b.doc->m_strAcceptFile).size(); };
+    a.doc->AddView(&watch);
+    for (const std::size_t n : {1u, 2u}) {
+        ASSERT_TRUE(DocPair::Send(a, DocPair::Message(a, b, "message " + std::to_string(n))));
+        ASSERT_TRUE(doctest::WaitFor([&] { return a.doc->m_listSent.size() == n; }, kWaitMs));
+    }
+    EXPECT_EQ(storedWhenAnswered, 2u);
+    // The sender's box is written by its document too.
+    EXPECT_EQ(boxFile(a.doc->m_strSendFile).size(), 2u);
+    a.doc->RemoveView(&watch);
+}
+
+TEST(Channels, AnArrivalThatCannotBeStoredIsNotAnswered)
+{
+    DocPair pair;
+    Instance &a = *pair.a, &b = *pair.b;
+    const auto answered = murex::test::RunInReadOnlyFolder(b.doc->m_strUserDir, [&] {
+        if (!DocPair::Send(a, DocPair::Message(a, b, "nowhere to go"))) return true;
+        if (!doctest::WaitFor([&] { return !b.prompt.texts().empty(); }, kWaitMs)) return true;
+        // Time for an answer to arrive, had one been sent.
+        doctest::WaitFor([&] { return !a.doc->m_listSent.empty(); }, 500);
+        const bool told = b.prompt.texts().front().rfind(murex::cp932("メールボックスを保存できませんでした。"), 0) == 0;
+        return !told || !a.doc->m_listSent.empty() || !b.doc->m_listReceived.empty() || !b.view.arrived.empty() ||
+               b.doc->PendingSends() != 0;
+    });
+    ASSERT_TRUE(answered.has_value()) << "could not give up root";
+    EXPECT_FALSE(*answered);
 }
 
 TEST(Channels, BusyAndRefusedRecipientsAnswerWithTheBusyText)
@@ -186,6 +230,19 @@ TEST(Channels, RecordsOfOneConnectionAreHandledInOrder)
     EXPECT_EQ(b.doc->m_listReceived.back().m_strSubject, "second");
     EXPECT_TRUE(
         doctest::WaitFor([&] { return b.doc->Listener(CHANNEL_MSG)->openConnections() == 0; }, kWaitMs));
+
+    // A connection carries a bounded number of records; the rest are dropped with it.
+    std::string many;
+    const int cap = ChannelLimits{}.maxRecordsPerConnection;
+    for (int i = 0; i < cap + 8; ++i)
+        many += WriteMsgRecord(DocPair::Message(a, b, "many " + std::to_string(i)));
+    b.doc->ClearBox(b.doc->m_listReceived);
+    auto more = rawSend(b, CHANNEL_MSG, many);
+    const ChannelListener& listener = *b.doc->Listener(CHANNEL_MSG);
+    EXPECT_TRUE(doctest::WaitFor(
+        [&] { return listener.acceptedConnections() == 2 && listener.openConnections() == 0; }, kWaitMs));
+    ASSERT_EQ(b.doc->m_listReceived.size(), static_cast<std::size_t>(cap));
+    EXPECT_EQ(b.doc->m_listReceived.back().m_strSubject, "many " + std::to_string(cap - 1));
 }
 
 // A record whose subject travels in the UTF-16 form, then a plain one, on one connection: both are stored.
@@ -317,7 +374,7 @@ TEST(Channels, ManyConcurrentSendersLoseNothing)
                 CMsg m;
                 m.m_strFrom = "sender" + std::to_string(s);
                 m.m_strTo = "bob";
-                m.m_strFromHost = "HOSTA";
+                m.m_strFromHost = "SENDER" + std::to_string(s);  // a computer no lookup knows
                 m.m_strToHost = "HOSTB";
                 m.m_strSubject = std::to_string(i);
                 m.m_time = murex::OleDate(36892.5);
@@ -326,13 +383,20 @@ TEST(Channels, ManyConcurrentSendersLoseNothing)
                     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
                     sockaddr_in local{}, remote{};
                     local.sin_family = remote.sin_family = AF_INET;
-                    local.sin_addr.s_addr = htonl(0x7F000001);
+                    local.sin_addr.s_addr = htonl(0x7F00000A + static_cast<uint32_t>(s));  // a machine each
                     remote.sin_addr.s_addr = htonl(0x7F000002);
                     remote.sin_port = htons(static_cast<uint16_t>(port));
                     ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
                     const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) == 0 &&
                                     ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
                                         static_cast<ssize_t>(bytes.size());
+                    // Like a real sender, one message at a time: the next once the receiver has let this go.
+                    const timeval patience{10, 0};
+                    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+                    ::shutdown(fd, SHUT_WR);
+                    char sink;
+                    while (ok && ::recv(fd, &sink, 1, 0) > 0) {
+                    }
                     ::close(fd);
                     if (ok) break;
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -1,6 +1,5 @@
 // Two documents in one process, on 127.0.0.1 and 127.0.0.2 with the same ports, that know each
-// other's computer names through a fixed map; their views record what they were told and save box
-// files as the message list does.
+// other's computer names through a fixed map; their views record what they were told.
 #pragma once
 
 #include <filesystem>
@@ -32,8 +31,8 @@ public:
     void Play(SystemSound sound) override { stops += sound == SystemSound::Stop; }
 };
 
-// Records notifications; saves boxes on the box codes as the message list view does, and answers
-// undo requests as the main view does.
+// Records notifications, and answers undo requests as the main view does. It saves nothing: the
+// document writes its box files itself.
 class RecordingView : public DocView {
 public:
     explicit RecordingView(CMurexDoc*& doc) : doc_(doc) {}
@@ -41,12 +40,7 @@ public:
     std::vector<CMsg> arrived, chatLines, retracted;
     bool cipherJobRunning = false;
 
-    void OnBoxUpdate(int code) override
-    {
-        boxCodes.push_back(code);
-        const int box = code % 10;
-        if (code >= 10 && code <= 33 && box <= 3) doc_->SaveBox(*doc_->GetBox(box), doc_->BoxFilePath(box));
-    }
+    void OnBoxUpdate(int code) override { boxCodes.push_back(code); }
     void OnMsgArrived(const CMsg& msg, int) override { arrived.push_back(msg); }
     void OnChatLine(const CMsg& msg, int) override { chatLines.push_back(msg); }
     void OnListCommand(const CMsg&, int code) override { listCodes.push_back(code); }
@@ -54,15 +48,13 @@ public:
     {
         retracted.push_back(msg);
         CMsg reply = msg;
-        if (cipherJobRunning) {
-            reply.m_nResult = MSGRES_UNDO_LATER;
-        } else if (doc_->RemoveMsg(doc_->m_listReceived, msg)) {
-            reply.m_nResult = MSGRES_UNDO_DONE;
-            doc_->UpdateViews(10 + BOX_RECEIVED);
-        } else {
-            reply.m_nResult = MSGRES_UNDO_NOT_FOUND;
-        }
-        doc_->SendReply(reply);
+        const int removed = cipherJobRunning ? 0 : doc_->RemoveAndStore(BOX_RECEIVED, msg);
+        if (removed < 0) return;
+        reply.m_nResult = cipherJobRunning ? MSGRES_UNDO_LATER
+                          : removed        ? MSGRES_UNDO_DONE
+                                           : MSGRES_UNDO_NOT_FOUND;
+        if (removed) doc_->UpdateViews(10 + BOX_RECEIVED);
+        doc_->QueueReply(reply);
     }
 
 private:
@@ -97,6 +89,8 @@ struct Instance {
                              .channelLimits = limits};
         doc = std::make_unique<CMurexDoc>(services);
         raw = doc.get();
+        // Every instance starts with empty boxes, also the second of a name in one test.
+        std::filesystem::remove_all(doc->m_strUserDir);
         std::filesystem::create_directories(doc->m_strUserDir);
         doc->m_nTry = 0;
         doc->AddView(&view);

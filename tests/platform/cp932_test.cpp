@@ -34,7 +34,26 @@ TEST(Cp932, ReportsWhatCannotBeConvertedInsteadOfSubstituting)
 TEST(Cp932, DisplayReplacesOnlyTheBadBytes)
 {
     EXPECT_EQ(cp932ToDisplay("a\x80\x95\x5C"), QString::fromUtf8("a\xEF\xBF\xBD表"));
-    EXPECT_EQ(cp932ToDisplay("\x95"), QString(QChar(0xFFFD)));
+    const QString bad(QChar(0xFFFD));
+    struct Case {
+        std::string bytes;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"\x95", bad},                                        // lead byte at the end
+        {"\x81\x20z", bad + " z"},                            // lead byte with a trail that cannot be one
+        {"\xFF\xFF\xFF", bad + bad + bad},                    // one mark per bad byte
+        {"\x80\x95\x5C\xA0", bad + QString::fromUtf8("表") + bad},  // good text between bad bytes
+        {"", QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cp932ToDisplay(c.bytes), c.shown) << c.bytes;
+    std::string alternating;
+    for (int i = 0; i < 100000; ++i)
+        alternating += "a\xFF";
+    const QString shown = cp932ToDisplay(alternating);
+    ASSERT_EQ(shown.size(), 200000);
+    EXPECT_EQ(shown.count(QChar(0xFFFD)), 100000);
 }
 
 TEST(Cp932, CountsAndCutsWithoutSplittingDoubleByteCharacters)
