@@ -6,10 +6,13 @@
 #   1. each first start: the setup wizard, typed; the main window appears on each display;
 #   2. each sees the other: both announce themselves and A answers B's announcement (seen on the
 #      bridge by presence_probe), each listens on its four channel ports;
-#   3. both exit through the File menu, start again and log in; their boxes are as they were.
-# Not yet driven, because their windows are not in the program yet: sending a message of every kind
-# and B's arrival displays, opening it (A's row "済"), the reply, the chat, the network undo, busy,
-# refusal, and enciphering a body for B to decipher.
+#   3. A composes a message of every kind 0-6 to B (Message menu, the peer tree, subject, body, a
+#      click on "送信"): B's received box and A's sent box hold each; B shows a display for kinds
+#      1-6 (a new window of B's program, with a picture in it) and none for kind 0;
+#   4. both exit through the File menu, start again and log in; their boxes are as they were.
+# While the program answers that its compose dialog is not there yet, step 3 is left out and says
+# so. Not driven yet, because their windows are still to come: B opening the message (A's row
+# "済"), the reply, the chat, the network undo, busy, refusal, enciphering a body for B to decipher.
 # A screenshot of each display at each step goes to the artifacts folder.
 # Exits 77 (skipped) when Xvfb, xdotool, nsenter, the Japanese font or network namespaces are missing.
 set -euo pipefail
@@ -22,8 +25,17 @@ command -v ip >/dev/null || skip "ip is not installed (scripts/deps.sh installs 
 enter_own_netns "$@"
 
 work=$(mktemp -d)
+declare -A display
 trap desktop_cleanup EXIT
-trap 'echo "failed at line $LINENO"; tail -n 40 "$work"/*.log 2>/dev/null' ERR
+# On a failure: where, the logs, and a picture of each display as it was.
+failed() {
+  echo "failed at line $1"
+  tail -n 40 "$work"/*.log 2>/dev/null || true
+  ls -l "$work"/*/app/*/ 2>/dev/null || true
+  local side
+  for side in "${!display[@]}"; do DISPLAY=${display[$side]} shot "$side-failure.png" || true; done
+}
+trap 'failed $LINENO' ERR
 desktop_process_env
 export XDG_RUNTIME_DIR=$work/run-test   # for the screenshot tool, which runs outside both computers
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -35,7 +47,7 @@ ip link add br-murex type bridge 2>/dev/null || skip "no bridge can be made in t
 ip addr add 10.23.0.254/24 dev br-murex
 ip link set br-murex up
 
-declare -A holder display address
+declare -A holder address
 address[a]=10.23.0.1 address[b]=10.23.0.2
 own_netns=$(readlink /proc/self/ns/net)
 # The namespace holder of a computer runs in its own network and host-name namespaces.
@@ -128,7 +140,88 @@ for side in a b; do
   shot "$side-presence.png"
 done
 
-echo "== 3. both exit, start again and log in; the boxes are as they were"
+echo "== 3. A sends a message of every kind; B shows each arrival display"
+# The menu letters of the seven kinds in A's Message menu, kind 0 to 6.
+kind_keys=(l n f u b g d)
+# The visible windows of B's program other than its main window, one a line.
+displays_of_b() {
+  local frame w
+  frame=$(frame_of "${pid[b]}")
+  for w in $(xdotool search --onlyvisible --pid "${pid[b]}" '' 2>/dev/null); do
+    [ "$w" = "$frame" ] || echo "$w"
+  done
+}
+new_displays_of_b() { displays_of_b | grep -vxF -f "$work/before" || true; }
+has_new_display_of_b() { [ -n "$(new_displays_of_b)" ]; }
+box_holds() { iconv -f CP932 -t UTF-8 <"$(user_dir_of "$1")/$2.pdt" | grep -qF -- "$3"; }
+# A message box of A's program: titled "Murex21" like the main window, but narrower.
+message_box_of_a() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "${pid[a]}" --name '^Murex21$' 2>/dev/null); do
+    if [ "$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')" -lt 600 ]; then
+      echo "$w"; return 0
+    fi
+  done
+  return 1
+}
+# How many colours the part of window $1 on the screen shows (0 when none of it is on the screen).
+colours_of() {
+  local X Y WIDTH HEIGHT WINDOW SCREEN x0 y0 x1 y1
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  x0=$(( X < 0 ? 0 : X )) y0=$(( Y < 0 ? 0 : Y ))
+  x1=$(( X + WIDTH > 1024 ? 1024 : X + WIDTH )) y1=$(( Y + HEIGHT > 768 ? 768 : Y + HEIGHT ))
+  if [ "$x1" -le "$x0" ] || [ "$y1" -le "$y0" ]; then echo 0; return; fi
+  "$grab" --colours "$x0" "$y0" $(( x1 - x0 )) $(( y1 - y0 ))
+}
+compose_or_box_of_a() { window_of "${pid[a]}" "ﾒｯｾｰｼﾞの作成" | grep -q . || message_box_of_a; }
+for kind in 0 1 2 3 4 5 6; do
+  subject="お知らせ その$kind"
+  at a
+  focus "$(frame_of "${pid[a]}")"
+  keys alt+m "${kind_keys[kind]}"
+  wait_for 20 compose_or_box_of_a
+  if box=$(message_box_of_a); then
+    # This version of the program says that its compose dialog is not there yet: the step is left
+    # out (and the ones after it that need a sent message), not passed.
+    shot "a-compose-not-available.png"
+    focus "$box"; keys Return
+    echo "LEFT OUT: sending, arrival displays, opening, reply, chat, undo, busy, refusal, cipher:" \
+         "the program has no compose dialog yet"
+    break
+  fi
+  compose=$(window_of "${pid[a]}" "ﾒｯｾｰｼﾞの作成")
+  focus "$compose"
+  # The focus is on the subject: back to the tree of peers, where hanako's row comes first under
+  # the group, then forward to the subject and the body.
+  keys shift+Tab shift+Tab Home Down Down Tab Tab
+  keys ctrl+a; typed "$subject"; keys Tab
+  keys ctrl+a; typed "花子さんへ。種類${kind}の表示です。"
+  at b; displays_of_b >"$work/before"; at a
+  [ "$kind" -eq 0 ] && shot "a-compose.png"
+  xdotool mousemove --window "$compose" 36 65 click 1   # the send button "送信"
+  wait_for 20 box_holds b mrx_accept "$subject"
+  wait_for 20 box_holds a mrx_send "$subject"
+  at b
+  if [ "$kind" -eq 0 ]; then
+    sleep 1
+    ! has_new_display_of_b || { echo "a message of kind 0 opened a window on B"; exit 1; }
+  else
+    wait_for 20 has_new_display_of_b
+    sleep 0.5                                        # painted
+    drawn=0
+    for w in $(new_displays_of_b); do
+      colours=$(colours_of "$w")
+      echo "B, kind $kind: \"$(xdotool getwindowname "$w" 2>/dev/null)\"" \
+           "$(xdotool getwindowgeometry "$w" | tr -s ' \n' ' ') $colours colours"
+      [ "$colours" -lt 4 ] || drawn=1
+    done
+    [ "$drawn" = 1 ] || { echo "B's display of kind $kind shows no picture"; exit 1; }
+  fi
+  sleep 1
+  shot "b-arrival-kind$kind.png"
+done
+
+echo "== 4. both exit, start again and log in; the boxes are as they were"
 declare -A boxes_before
 for side in a b; do
   at $side
