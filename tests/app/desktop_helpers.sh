@@ -86,7 +86,16 @@ frame_of() {
   return 1
 }
 focus() { xdotool windowfocus "$1" 2>/dev/null || true; sleep 0.3; }
-typed() { xdotool type --delay 30 "$1"; }
+# Typed text. xdotool maps each character outside the keyboard map to a spare key for the time of
+# its press; a busy program that reads the press after the map has changed again loses the
+# character, so such text goes slower.
+typed() {
+  if LC_ALL=C grep -q '[^ -~]' <<<"$1"; then
+    xdotool type --delay 150 "$1"
+  else
+    xdotool type --delay 30 "$1"
+  fi
+}
 keys() { xdotool key --delay 80 "$@"; }
 # A child that has ended (a zombie counts as ended).
 gone() { [ "$(ps -o stat= -p "$1" 2>/dev/null | cut -c1)" = "Z" ] || ! kill -0 "$1" 2>/dev/null; }

@@ -6,7 +6,7 @@
 #   3. exit through the File menu; start again, log in with the password; screenshots of the main
 #      window and of an open menu go to the artifacts folder; exit again.
 # Exits 77 (skipped) when Xvfb, xdotool, the Japanese font or a network namespace is missing.
-set -euo pipefail
+set -Eeuo pipefail
 program=$1 grab=$2 artifacts=$3
 source "$(dirname "$0")/desktop_helpers.sh"
 

@@ -15,7 +15,7 @@
 # "済"), the reply, the chat, the network undo, busy, refusal, enciphering a body for B to decipher.
 # A screenshot of each display at each step goes to the artifacts folder.
 # Exits 77 (skipped) when Xvfb, xdotool, nsenter, the Japanese font or network namespaces are missing.
-set -euo pipefail
+set -Eeuo pipefail
 program=$1 grab=$2 probe=$3 artifacts=$4
 source "$(dirname "$0")/desktop_helpers.sh"
 
