@@ -94,6 +94,7 @@ void ChannelOutbox::Advance(quint32 key, bool delivered)
         QTimer::singleShot(std::max(record.retryWaitMs, 0), this, [this, key] { Attempt(key); });
         return;
     }
+    const auto done = std::move(record.done);
     lane.records.pop_front();
     --queued_;
     ++(delivered ? delivered_ : dropped_);
@@ -104,4 +105,5 @@ void ChannelOutbox::Advance(quint32 key, bool delivered)
     else
         waiting_.push_back(key);
     StartNext();
+    if (done) done(delivered);
 }

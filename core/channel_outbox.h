@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +34,7 @@ public:
         std::string bytes;
         int retries = 0;  // further attempts after a failed one
         int retryWaitMs = 0;
+        std::function<void(bool delivered)> done;  // told once, when the record leaves the queue
     };
 
     // bindAddress, when not null, is the local address the connections come from.

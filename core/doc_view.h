@@ -35,6 +35,9 @@ enum ViewMessage : int {
     UM_CIPHER_RESULT = WM_APP + 26,
 };
 
+// Code of UM_LIST_COMMAND: the notice of a received message reached its sender, the message is opened.
+inline constexpr int LISTCMD_RECEIVED_OPENED = 1;
+
 // Codes of UM_VIEW_COMMAND.
 inline constexpr int VIEWCMD_EXIT = 1;
 inline constexpr int VIEWCMD_SYSTEM_SETTINGS = 2;

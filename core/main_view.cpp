@@ -87,10 +87,10 @@ MainView::~MainView()
     m_doc.m_cipherJobQuery = nullptr;
     m_timers.clear();
     m_pBroadcast.reset();
-    // The worker ends (or is let go) before the job's dialog and the queue's state go away.
+    // The worker ends (or, after kCipherShutdownWaitMs, is let go) before the job's dialog and the
+    // queue's state go away.
     if (m_services.cipher) m_services.cipher->Shutdown();
     m_pProgressDlg.reset();
-    m_worker.StopAndForget(std::chrono::milliseconds(1000));
     // Message display windows end with the main view, their owner.
     m_doc.m_listMsgWnd.clear();
     m_shell.RemoveTrayIcon();
@@ -626,7 +626,7 @@ void MainView::OpenChatWindow(const std::string& host, const std::string& user)
 
 int MainView::OnMessageRetracted(CMsg msg, int kind)
 {
-    if (m_worker.IsRunning() || IsCipherJobRunning()) {
+    if (IsCipherJobRunning()) {
         msg.m_nResult = MSGRES_UNDO_LATER;
         m_doc.QueueReply(msg);
         return 0;

@@ -143,10 +143,7 @@ bool CMurexDoc::SetUserKey(std::string_view password, std::string_view prefix)
 {
     m_szKeys[KEY_USER_E].clear();
     m_szKeys[KEY_USER_D].clear();
-    if (password.size() > kMaxPasswordBytes) return false;
-    std::string text(prefix);
-    text += password;
-    const auto pair = DeriveKeyPair(KeyCipher(), m_szKeys[KEY_P], m_szKeys[KEY_Q], text);
+    const auto pair = DerivePasswordKeyPair(KeyCipher(), m_szKeys[KEY_P], m_szKeys[KEY_Q], prefix, password);
     if (!pair) return false;
     m_szKeys[KEY_USER_E] = pair->e;
     m_szKeys[KEY_USER_D] = pair->d;

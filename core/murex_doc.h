@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,9 @@ struct DocServices {
     ChannelLimits channelLimits;
 };
 
+// Whether two messages are the same one in a mail box: sender, recipient, subject and the time text.
+bool SameMessageKey(const MsgFields& a, const MsgFields& b);
+
 class CMurexDoc {
 public:
     explicit CMurexDoc(const DocServices& services);
@@ -126,7 +130,8 @@ public:
     // A reply or answer that a peer's record causes, to the record's m_strFromHost: queued and sent
     // without holding the program. False when the computer is unknown or the queue is full.
     bool QueueReply(const CMsg& msg);
-    // Queued like a reply, on channel 3; 1 when queued.
+    // Queued like a reply, on channel 3; 1 when queued. Once it is delivered the received message is
+    // marked opened, stored and its row told (UM_LIST_COMMAND code 1).
     int SendOpenedNotice(const CMsg& msg);
     // Records queued and not yet delivered or given up.
     std::size_t PendingSends() const { return m_outbox->Pending(); }
@@ -219,12 +224,16 @@ public:
     void UpdateShownBody(const CMsg& source);
     // Loads the box from its file: BOXREAD_END, BOXREAD_CUT (the records before the cut are kept),
     // or -1 when the file exists but cannot be read (the box is then empty and the file untouched).
-    // A missing file is created empty.
+    // A missing file is created empty. A file that could not be read is not saved over until it
+    // has been read again: the user is told once, and SaveBox refuses it.
     int LoadBox(CMsgItemList& list, const std::string& path);
     void ClearBox(CMsgItemList& list);
     // Replaces the box file atomically; a failure is shown and leaves the old file as it was. A box of
-    // the document whose file could not be read is never written over.
+    // the document whose file could not be read is never written over (false, without a word: the
+    // load told the user).
     bool SaveBox(const CMsgItemList& list, const std::string& path);
+    // Whether path is the file of a box whose last load could not read it.
+    bool IsBoxFileUnread(const std::string& path) const;
     // Writes box 0-3 to its file.
     bool StoreBox(int box);
     // Changes of a box that are answered to a peer: each changes the box and writes its file, and when
@@ -311,7 +320,9 @@ private:
     // The whole exchange of a reply or an undo request: look up, connect, send, close, and on failure
     // ask whether to try again.
     int SendWholeExchange(int channel, const CMsg& msg, const std::string& host);
-    bool QueueRecord(int channel, const CMsg& msg, const std::string& host);
+    bool QueueRecord(int channel, const CMsg& msg, const std::string& host,
+                     std::function<void(bool delivered)> done = {});
+    void OnOpenedNoticeDelivered(const CMsg& msg);
     void OnChannelRecord(int channel, CMsg& msg, const QHostAddress& from);
     void AnswerChatRefusal(const CMsg& line, std::int32_t result);
     bool IsBusy() const;
@@ -334,7 +345,7 @@ private:
     ChannelBudget m_channelBudget;  // before the listeners, which give their bytes back to it
     std::array<std::unique_ptr<ChannelListener>, kChannelCount> m_pListen;
     std::unique_ptr<ChannelOutbox> m_outbox;
-    std::array<bool, 4> m_boxUnreadable{};
+    std::array<bool, 4> m_boxUnreadable{};  // boxes whose last load could not read their file
     bool m_bTellingSaveFailure = false;
     std::array<std::unique_ptr<ChannelSender>, kChannelCount> m_pSocket;
     std::array<QHostAddress, kChannelCount> m_socketAddress;  // where each outgoing connection goes

@@ -13,13 +13,6 @@ namespace {
 // The largest box file read; far above any real box, it only keeps a damaged file from taking the memory.
 constexpr std::size_t kMaxBoxFileBytes = std::size_t(1) << 30;
 
-bool sameMessageKey(const MsgFields& item, const MsgFields& msg)
-{
-    return item.m_strFrom == msg.m_strFrom && item.m_strTo == msg.m_strTo &&
-           item.m_strSubject == msg.m_strSubject &&
-           murex::formatTimeText(item.m_time) == murex::formatTimeText(msg.m_time);
-}
-
 // First row key: the list name, subject and time text.
 bool sameRowKey(const CMsgItem& item, const CMsgRow& row)
 {
@@ -44,6 +37,13 @@ template <typename Match> CMsgItemList::iterator findFirst(CMsgItemList& list, M
 const char* const kBoxNames[] = {"受信箱", "送信箱", "ゴミ箱", "書きかけの箱"};
 
 }  // namespace
+
+bool SameMessageKey(const MsgFields& item, const MsgFields& msg)
+{
+    return item.m_strFrom == msg.m_strFrom && item.m_strTo == msg.m_strTo &&
+           item.m_strSubject == msg.m_strSubject &&
+           murex::formatTimeText(item.m_time) == murex::formatTimeText(msg.m_time);
+}
 
 CMsgItemList* CMurexDoc::GetBox(int box)
 {
@@ -98,7 +98,7 @@ void CMurexDoc::AddToBox(CMsgItemList& list, const CMsg& msg)
 
 int CMurexDoc::MarkOpened(CMsgItemList& list, const CMsg& msg)
 {
-    const auto it = findFirst(list, [&](const CMsgItem& i) { return sameMessageKey(i, msg); });
+    const auto it = findFirst(list, [&](const CMsgItem& i) { return SameMessageKey(i, msg); });
     if (it == list.end()) return 0;
     it->m_nState = MSGSTATE_OPENED;
     return 1;
@@ -106,7 +106,7 @@ int CMurexDoc::MarkOpened(CMsgItemList& list, const CMsg& msg)
 
 int CMurexDoc::UpdateBody(CMsgItemList& list, const CMsg& key, const CMsg& source)
 {
-    const auto it = findFirst(list, [&](const CMsgItem& i) { return sameMessageKey(i, key); });
+    const auto it = findFirst(list, [&](const CMsgItem& i) { return SameMessageKey(i, key); });
     if (it == list.end()) return 0;
     it->m_strBody = source.m_strBody;
     return 1;
@@ -114,7 +114,7 @@ int CMurexDoc::UpdateBody(CMsgItemList& list, const CMsg& key, const CMsg& sourc
 
 int CMurexDoc::RemoveMsg(CMsgItemList& list, const CMsg& msg)
 {
-    const auto it = findFirst(list, [&](const CMsgItem& i) { return sameMessageKey(i, msg); });
+    const auto it = findFirst(list, [&](const CMsgItem& i) { return SameMessageKey(i, msg); });
     if (it == list.end()) return 0;
     list.erase(it);
     return 1;
@@ -207,9 +207,26 @@ int CMurexDoc::LoadBox(CMsgItemList& list, const std::string& path)
                      ? m_tool.ReadBoxRecords(list, bytes, kBoxBeginMarker, kBoxEndMarker)
                      : -1;
     }
-    // Writing the box now would replace messages that are in the file but not in the list.
-    if (box != BOX_NONE) m_boxUnreadable[box] = result == -1;
+    // Writing the box now would replace messages that are in the file but not in the list; the user
+    // is told once, when the box becomes unreadable.
+    if (box != BOX_NONE) {
+        if (result == -1 && !m_boxUnreadable[box]) {
+            const std::string shownPath = murex::utf8ToCp932(path).value_or(path);
+            m_prompt->tell(murex::cp932("メールボックスのファイルを読み込めません。"
+                                        "ファイルを守るため、このボックスには保存しません。") +
+                               "\n" + shownPath,
+                           murex::PromptIcon::Error);
+        }
+        m_boxUnreadable[box] = result == -1;
+    }
     return result;
+}
+
+bool CMurexDoc::IsBoxFileUnread(const std::string& path) const
+{
+    for (int box = BOX_RECEIVED; box <= BOX_DRAFTS; ++box)
+        if (m_boxUnreadable[box] && BoxFilePath(box) == path) return true;
+    return false;
 }
 
 void CMurexDoc::LoadBoxes()
@@ -228,8 +245,7 @@ bool CMurexDoc::ChangeableBox(int box)
     if (!list) return false;
     if (m_boxUnreadable[box]) LoadBox(*list, BoxFilePath(box));
     if (!m_boxUnreadable[box]) return true;
-    SaveBox(*list, BoxFilePath(box));  // refused: tells the user why the box stays as it is
-    return false;
+    return false;  // the failed load told the user why the box stays as it is
 }
 
 int CMurexDoc::BoxIndexOf(const CMsgItemList& list) const
@@ -247,18 +263,16 @@ void CMurexDoc::ClearBox(CMsgItemList& list)
 
 bool CMurexDoc::SaveBox(const CMsgItemList& list, const std::string& path)
 {
-    std::string error;
+    // A box whose file could not be read is left as it is; its load told the user.
     const int box = BoxIndexOf(list);
-    if (box != BOX_NONE && m_boxUnreadable[box]) {
-        error = "the file could not be read, so it is left as it is";
-    } else {
-        murex::AtomicFileWriter file;
-        if (file.open(path) &&
-            WriteBoxRecords(list, [&file](std::string_view piece) { return file.write(piece); }) &&
-            file.commit(&error))
-            return true;
-        if (error.empty()) error = file.lastError();
-    }
+    if (IsBoxFileUnread(path) || (box != BOX_NONE && m_boxUnreadable[box])) return false;
+    std::string error;
+    murex::AtomicFileWriter file;
+    if (file.open(path) &&
+        WriteBoxRecords(list, [&file](std::string_view piece) { return file.write(piece); }) &&
+        file.commit(&error))
+        return true;
+    if (error.empty()) error = file.lastError();
     // One report at a time: a burst of arrivals while the disk refuses must not pile up boxes.
     if (m_bTellingSaveFailure) return false;
     m_bTellingSaveFailure = true;
@@ -289,7 +303,7 @@ int CMurexDoc::RemoveAndStore(int box, const CMsg& msg)
 {
     if (!ChangeableBox(box)) return -1;
     CMsgItemList* list = GetBox(box);
-    const auto it = findFirst(*list, [&](const CMsgItem& i) { return sameMessageKey(i, msg); });
+    const auto it = findFirst(*list, [&](const CMsgItem& i) { return SameMessageKey(i, msg); });
     if (it == list->end()) return 0;
     const auto next = std::next(it);
     CMsgItemList taken;
@@ -303,7 +317,7 @@ int CMurexDoc::MarkOpenedAndStore(int box, const CMsg& msg)
 {
     if (!ChangeableBox(box)) return -1;
     CMsgItemList* list = GetBox(box);
-    const auto it = findFirst(*list, [&](const CMsgItem& i) { return sameMessageKey(i, msg); });
+    const auto it = findFirst(*list, [&](const CMsgItem& i) { return SameMessageKey(i, msg); });
     if (it == list->end()) return 0;
     const std::int32_t before = it->m_nState;
     it->m_nState = MSGSTATE_OPENED;

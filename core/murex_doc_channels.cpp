@@ -184,7 +184,8 @@ int CMurexDoc::SendUndoRequest(const CMsg& msg)
     return SendWholeExchange(CHANNEL_UNDO, msg, msg.m_strToHost);
 }
 
-bool CMurexDoc::QueueRecord(int channel, const CMsg& msg, const std::string& host)
+bool CMurexDoc::QueueRecord(int channel, const CMsg& msg, const std::string& host,
+                            std::function<void(bool delivered)> done)
 {
     std::string address;
     if (!ResolveHost(host, address)) return false;
@@ -192,7 +193,8 @@ bool CMurexDoc::QueueRecord(int channel, const CMsg& msg, const std::string& hos
                                  .port = static_cast<quint16>(ChannelPort(channel)),
                                  .bytes = WriteMsgRecord(msg),
                                  .retries = std::max(m_nTry, 0),
-                                 .retryWaitMs = 100 * std::max(m_nWait, 0)};
+                                 .retryWaitMs = 100 * std::max(m_nWait, 0),
+                                 .done = std::move(done)};
     return m_outbox->Queue(std::move(record));
 }
 
@@ -203,7 +205,22 @@ bool CMurexDoc::QueueReply(const CMsg& msg)
 
 int CMurexDoc::SendOpenedNotice(const CMsg& msg)
 {
-    return QueueRecord(CHANNEL_NOTICE, msg, msg.m_strFromHost) ? 1 : 0;
+    return QueueRecord(CHANNEL_NOTICE, msg, msg.m_strFromHost,
+                       [this, msg](bool delivered) {
+                           if (delivered) OnOpenedNoticeDelivered(msg);
+                       })
+               ? 1
+               : 0;
+}
+
+// The received message is opened once its sender has the notice; a notice that could not be
+// delivered leaves it unopened, to be noticed again when it is next selected.
+void CMurexDoc::OnOpenedNoticeDelivered(const CMsg& msg)
+{
+    if (MarkOpenedAndStore(BOX_RECEIVED, msg) < 0) return;
+    if (SameMessageKey(m_msgShown, msg)) m_msgShown.m_nState = MSGSTATE_OPENED;
+    NotifyListCommand(msg, LISTCMD_RECEIVED_OPENED);
+    NotifyMailSeen(0);
 }
 
 void CMurexDoc::OnChannelRecord(int channel, CMsg& msg, const QHostAddress& from)

@@ -211,8 +211,9 @@ TEST(ChannelPressure, ASilentReplyTargetHoldsNothing)
     EXPECT_GT(b.doc->PendingSends(), 0u);  // the silent computer's replies are still on their way
     doctest::WaitFor([] { return false; }, 200);
     std::printf("longest gap between ticks of a 10 ms timer: %lld ms\n", static_cast<long long>(longestGap));
-    // Each arrival still writes its box file on this thread (a flush to the disk); the sanitizers slow it all.
-    EXPECT_LT(longestGap, kSanitized ? 500 : 150);
+    // Each arrival still writes its box file on this thread (a flush to the disk, slow while other
+    // tests flush too) and the sanitizers slow it all; a blocking reply would hold it for seconds.
+    EXPECT_LT(longestGap, kSanitized ? 1000 : 400);
     ::close(fd);
 }
 

@@ -161,7 +161,7 @@ TEST(Channels, NetworkUndoAndOpenedNotice)
     EXPECT_EQ(a.doc->m_listSent.front().m_nState, MSGSTATE_OPENED);
 
     // Undo while the recipient's cipher job runs: refused, nothing removed.
-    b.view.cipherJobRunning = true;
+    b.cipherRunner.running = true;
     EXPECT_EQ(a.doc->SendUndoRequest(msg), 1);
     ASSERT_TRUE(doctest::WaitFor([&] { return a.prompt.texts().size() == 1; }, kWaitMs));
     EXPECT_EQ(a.prompt.texts().back(),
@@ -169,12 +169,14 @@ TEST(Channels, NetworkUndoAndOpenedNotice)
     EXPECT_EQ(b.doc->m_listReceived.size(), 1u);
 
     // Undo: both copies go.
-    b.view.cipherJobRunning = false;
+    b.cipherRunner.running = false;
     EXPECT_EQ(a.doc->SendUndoRequest(msg), 1);
     ASSERT_TRUE(doctest::WaitFor([&] { return a.doc->m_listSent.empty(); }, kWaitMs));
     EXPECT_TRUE(b.doc->m_listReceived.empty());
     EXPECT_TRUE(boxFile(b.doc->m_strAcceptFile).empty());
     EXPECT_TRUE(boxFile(a.doc->m_strSendFile).empty());
+    // The sender's text view is cleared: it may have shown the message taken back.
+    EXPECT_EQ(a.view.textViews, (std::vector<std::pair<std::string, int>>{{"", 0}}));
 
     // Undo of a message the recipient no longer has: 9999, the sent box stays as it is.
     const CMsg other = DocPair::Message(a, b, "second");
@@ -308,6 +310,32 @@ TEST(Channels, ConnectAttemptsAgainstAClosedPort)
     EXPECT_EQ(a.prompt.texts().size(), 2u);
 }
 
+TEST(Channels, AWholeExchangeAsksAgainUntilNo)
+{
+    DocPair pair;
+    Instance& a = *pair.a;
+    CMsg reply = DocPair::Message(*pair.b, a, "nobody listens");
+    reply.m_strFromHost = "HOSTC";  // resolves; nothing listens there
+    reply.m_nResult = MSGRES_ACCEPTED;
+    a.prompt.queue(PromptAnswer::Yes, PromptAnswer::No);
+    EXPECT_EQ(a.doc->SendReply(reply), 0);
+    const std::string again = murex::cp932("相手が見つからないか、ﾈｯﾄﾜｰｸが混んでいます。もう一回挑戦しますか？");
+    EXPECT_EQ(a.prompt.texts(), (std::vector<std::string>{again, again}));
+}
+
+TEST(Channels, AnArrivalIsStoredUnopenedAndIncoming)
+{
+    DocPair pair;
+    Instance &a = *pair.a, &b = *pair.b;
+    CMsg msg = DocPair::Message(a, b, "claims to be opened");
+    msg.m_nState = MSGSTATE_OPENED;
+    msg.m_nIncoming = 0;
+    ASSERT_TRUE(DocPair::Send(a, msg));
+    ASSERT_TRUE(doctest::WaitFor([&] { return b.doc->m_listReceived.size() == 1; }, kWaitMs));
+    for (const CMsgItem& got : {b.doc->m_listReceived.front(), boxFile(b.doc->m_strAcceptFile).front()})
+        EXPECT_EQ(std::tie(got.m_nState, got.m_nIncoming), std::make_tuple(MSGSTATE_UNOPENED, 1));
+}
+
 TEST(Channels, BadPeersAreDroppedAndTheDocumentGoesOn)
 {
     ChannelLimits limits;
@@ -364,7 +392,7 @@ TEST(Channels, ManyConcurrentSendersLoseNothing)
     DocPair pair;
     Instance &a = *pair.a, &b = *pair.b;
     b.doc->m_nTry = 0;  // the replies go nowhere: alice's channels are closed
-    a.doc.reset();
+    a.EndDocument();
     constexpr int kSenders = 50, kEach = 20;
     std::vector<std::thread> senders;
     const int port = pair.base + CHANNEL_MSG;

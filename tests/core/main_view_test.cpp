@@ -13,7 +13,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/host_resolver.h"
@@ -21,6 +20,7 @@
 #include "core/window_directory.h"
 #include "core/window_factory.h"
 #include "doc_pair.h"
+#include "fake_cipher_jobs.h"
 #include "platform/cp932.h"
 
 namespace {
@@ -150,6 +150,8 @@ struct ViewRig {
     FakeWindows windows;
     FakeShell shell;
     FakeDirectory directory;
+    murex::test::FakeCipherRunner runner;
+    murex::test::FakeCipherWindows cipherWindows;
     std::vector<int> pauses;
     std::vector<std::int32_t> sent;  // presence kinds
     murex::OleDate now = murex::OleDate::fromParts(2026, 12, 19, 10, 30, 0);
@@ -161,6 +163,8 @@ struct ViewRig {
         in.doc->m_tool.SetWindowDirectory(&directory);
         shell.directoryVisible = &directory.visible;
         MainViewServices s{.doc = in.doc.get(), .windows = &windows, .shell = &shell};
+        s.cipher = &runner;
+        s.cipherWindows = &cipherWindows;
         s.clock = [this] { return now; };
         s.pause = [this](int ms) {
             pauses.push_back(ms);
@@ -462,31 +466,21 @@ TEST(MainViewLifeCycle, PeerListDialogFollowsTheCommands)
     EXPECT_EQ(dlg.rebuilds, 2);  // only while open
 }
 
-TEST(MainViewLifeCycle, WorkerThatOutlivesTheWaitKeepsItsRecord)
+TEST(MainViewLifeCycle, TheEndShutsTheRunningCipherJobDownBeforeItsDialogCloses)
 {
-    std::atomic<bool> release{false};
-    std::shared_ptr<CipherJobRecord> record;
-    {
-        Solo s;
-        ASSERT_TRUE(s.view().Worker().Start([&](CipherJobRecord& job) {
-            while (!release)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            job.m_nProgress = 100;  // written after the view has gone
-        }));
-        EXPECT_TRUE(s.view().Worker().IsRunning());
-        record = s.view().Worker().Record();
-        const auto start = std::chrono::steady_clock::now();
-        s.rig.view.reset();
-        const auto waited = std::chrono::steady_clock::now() - start;
-        EXPECT_GE(waited, std::chrono::milliseconds(900));
-        EXPECT_LT(waited, std::chrono::milliseconds(3000));
-        EXPECT_EQ(record->m_nCancel, 1);
-    }
-    release = true;
-    for (int i = 0; i < 400 && !record->m_bFinished; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(record->m_bFinished);
-    EXPECT_EQ(record->m_nProgress, 100);
+    Solo s;
+    const std::string work = s.in.doc->m_strTextFile;
+    std::ofstream(work, std::ios::binary) << "a text being enciphered";
+    s.in.doc->NotifyCipherJob({work, CRYPT_TARGET_TEXT_VIEW, 0}, CIPHER_REQUEST_START);
+    ASSERT_EQ(s.rig.runner.starts, 1);
+    ASSERT_EQ(s.rig.cipherWindows.progress.open, 1);
+    int dialogsAtShutdown = -1;
+    s.rig.runner.onShutdown = [&] { dialogsAtShutdown = s.rig.cipherWindows.progress.open; };
+    s.rig.view.reset();
+    EXPECT_EQ(s.rig.runner.shutdowns, 1);
+    EXPECT_EQ(dialogsAtShutdown, 1);
+    EXPECT_EQ(s.rig.cipherWindows.progress.open, 0);
+    EXPECT_FALSE(s.in.doc->IsCipherJobRunning(false));
 }
 
 TEST(MainViewLifeCycle, EmptyGroupSettingFallsBackToTheDefaultGroup)
@@ -780,12 +774,7 @@ TEST(MainViewArrivalsOnChannels, NetworkUndoTable)
         ASSERT_TRUE(WaitFor([&] { return p.a->doc->m_listSent.size() == 1; }, 5000));
         ASSERT_EQ(p.b->doc->m_listArrived.size(), 1u);
         if (!c.storedAtB) p.b->doc->RemoveMsg(p.b->doc->m_listReceived, msg);
-        std::atomic<bool> release{false};
-        if (c.workerRuns)
-            p.viewB().Worker().Start([&](CipherJobRecord& job) {
-                while (!release && !job.m_nCancel)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            });
+        p.rigB.runner.running = c.workerRuns;
 
         ASSERT_EQ(p.a->doc->SendUndoRequest(msg), 1);
         ASSERT_TRUE(WaitFor([&] { return !p.a->prompt.texts().empty(); }, 5000));
@@ -799,7 +788,6 @@ TEST(MainViewArrivalsOnChannels, NetworkUndoTable)
         // The displays close whether the message was found or not, but not while a job runs.
         EXPECT_EQ(p.b->doc->m_listArrived.size(), c.answer == MSGRES_UNDO_LATER ? 1u : 0u);
         EXPECT_EQ(p.viewB().IsTimerActive(ID_TIMER_BLINK), c.answer == MSGRES_UNDO_LATER);
-        release = true;
     }
 }
 

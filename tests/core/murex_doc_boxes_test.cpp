@@ -208,3 +208,29 @@ TEST_F(DocBoxes, DragEntries)
     doc.FreeRowEntries(doc.m_listDragRows);
     EXPECT_TRUE(doc.m_listDragRows.empty());
 }
+
+TEST_F(DocBoxes, ABoxFileThatCouldNotBeReadIsNeverSavedOver)
+{
+    SetUpFolder();
+    // A path no one can read as a file, root included.
+    ASSERT_EQ(::mkfifo(doc.m_strAcceptFile.c_str(), 0600), 0);
+    EXPECT_EQ(doc.LoadBox(doc.m_listReceived, doc.m_strAcceptFile), -1);
+    ASSERT_EQ(prompt.texts().size(), 1u);
+    EXPECT_EQ(prompt.asked()[0].icon, murex::PromptIcon::Error);
+
+    // The next arrival would replace every message the file holds: the save is refused, silently now.
+    doc.AddToBox(doc.m_listReceived, msg("new"));
+    EXPECT_FALSE(doc.SaveBox(doc.m_listReceived, doc.m_strAcceptFile));
+    EXPECT_EQ(doc.LoadBox(doc.m_listReceived, doc.m_strAcceptFile), -1);
+    EXPECT_FALSE(doc.SaveBox(doc.m_listReceived, doc.m_strAcceptFile));
+    EXPECT_TRUE(fs::is_fifo(doc.m_strAcceptFile));
+    EXPECT_EQ(prompt.texts().size(), 1u);
+
+    // Once the file reads again, the box is saved as usual.
+    fs::remove(doc.m_strAcceptFile);
+    ASSERT_TRUE(murex::replaceFileAtomically(doc.m_strAcceptFile, {}));
+    EXPECT_EQ(doc.LoadBox(doc.m_listReceived, doc.m_strAcceptFile), BOXREAD_END);
+    doc.AddToBox(doc.m_listReceived, msg("new"));
+    EXPECT_TRUE(doc.SaveBox(doc.m_listReceived, doc.m_strAcceptFile));
+    EXPECT_NE(readFile(doc.m_strAcceptFile).find("new"), std::string::npos);
+}

@@ -20,14 +20,6 @@ enum FrameCommand : int {
     ID_VIEW_STATUS_BAR = 59393,
 };
 
-// Commands of the message list and the text view.
-enum ViewCommand : int {
-    ID_LIST_DELETE = 32774,
-    ID_LIST_REPLY = 32804,
-    ID_CRYPT_ENCRYPT = 32813,
-    ID_CRYPT_DECRYPT = 32837,
-};
-
 // One menu item; command 0 is a separator.
 struct MenuItemSpec {
     const char* text;

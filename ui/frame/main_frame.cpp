@@ -25,7 +25,11 @@
 #include "ui/frame/doc_command_target.h"
 #include "ui/frame/frame_commands.h"
 #include "ui/frame/frame_splitter.h"
+#include "ui/views/list_view.h"
 #include "ui/views/murex_view.h"
+#include "ui/views/row_drag.h"
+#include "ui/views/text_view.h"
+#include "ui/views/tree_view.h"
 
 namespace {
 
@@ -42,20 +46,6 @@ QString Text(const char* utf8)
 int ReadAtLeast(const murex::Profile& profile, const char* name, int def, int min)
 {
     return std::max(profile.readInt(kSettings, name, def), min);
-}
-
-// The tree, list and text views come with their own windows; until then the rows hold plain panes.
-QWidget* MakePlaceholderPane(const char* name)
-{
-    auto* pane = new QFrame;
-    pane->setObjectName(QString::fromLatin1(name));
-    pane->setFrameShape(QFrame::StyledPanel);
-    pane->setAutoFillBackground(true);
-    QPalette palette = pane->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    pane->setPalette(palette);
-    pane->setFocusPolicy(Qt::ClickFocus);
-    return pane;
 }
 
 }  // namespace
@@ -97,6 +87,8 @@ CMainFrame::CMainFrame(const FrameServices& services)
 
 CMainFrame::~CMainFrame()
 {
+    // The views go first, while the drag object they share and the route still exist.
+    delete takeCentralWidget();
     m_doc.m_tool.SetWindowDirectory(nullptr);
 }
 
@@ -112,11 +104,19 @@ void CMainFrame::OnCreateClient(MainViewServices viewServices)
     m_viewPanes[0] = m_view;
     m_wndInnerSplitter = new FrameSplitter(Qt::Horizontal);
     m_wndInnerSplitter->setObjectName("innerSplitter");
-    m_viewPanes[1] = MakePlaceholderPane("treeView");
-    m_viewPanes[2] = MakePlaceholderPane("listView");
-    m_viewPanes[3] = MakePlaceholderPane("textView");
+    // The tree, list and text views, registered with the document after the main view.
+    m_rowDrag = std::make_unique<RowDrag>();
+    m_tree = new CMurexTreeView(m_doc, *m_rowDrag);
+    m_list = new CMurexListView(m_doc, *m_rowDrag, [this](int pane, const std::string& text) {
+        SetPaneText(pane, murex::cp932ToDisplay(text));
+    });
+    m_text = new CMurexTextView(m_doc, 0);
+    m_viewPanes[1] = m_tree;
+    m_viewPanes[2] = m_list;
+    m_viewPanes[3] = m_text;
+    // The rows keep the sizes the frame gives them, however small: a view's own size hint does not widen them.
     for (QWidget* pane : m_viewPanes)
-        pane->setMinimumSize(0, 0);
+        pane->setMinimumSize(1, 1);
     m_wndInnerSplitter->addWidget(m_viewPanes[1]);
     m_wndInnerSplitter->addWidget(m_viewPanes[2]);
     m_wndOuterSplitter->addWidget(m_view);
@@ -128,6 +128,8 @@ void CMainFrame::OnCreateClient(MainViewServices viewServices)
                          ReadAtLeast(p, "3_row0", 100, 50)});
     static_cast<FrameSplitter*>(m_wndInnerSplitter)
         ->SetIdealSizes({ReadAtLeast(p, "2_col0", 100, 100), ReadAtLeast(p, "2_col1", 100, 100)});
+    m_list->OnInitialUpdate();
+    m_tree->OnInitialUpdate();
 }
 
 QAction* CMainFrame::MakeAction(int command, const char* menuText)

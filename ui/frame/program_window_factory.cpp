@@ -3,7 +3,6 @@
 #include "platform/cp932.h"
 #include "platform/prompt.h"
 #include "ui/arrival/arrival_factory.h"
-#include "ui/cipher/cipher_job_runner.h"
 
 // Stand-in until the compose dialog is built: opening it says so; it never holds recipients, so
 // nothing is ever sent from it.
@@ -30,13 +29,19 @@ struct ProgramWindowFactory::PendingPeerList : PeerListDialog {
 };
 
 ProgramWindowFactory::ProgramWindowFactory(murex::PromptService& prompt, SoundService* sound)
-    : m_prompt(prompt), m_compose(std::make_unique<PendingCompose>(*this)),
+    : m_prompt(prompt), m_cipherWindows(std::make_unique<QtCipherWindows>(m_registry, nullptr)),
+      m_compose(std::make_unique<PendingCompose>(*this)),
       m_peers(std::make_unique<PendingPeerList>(*this)),
       m_arrivals(std::make_unique<ArrivalFactory>(ArrivalServices{.prompts = &prompt, .sound = sound}))
 {
 }
 
 ProgramWindowFactory::~ProgramWindowFactory() = default;
+
+void ProgramWindowFactory::SetParentWindow(QWidget* parent)
+{
+    m_cipherWindows = std::make_unique<QtCipherWindows>(m_registry, parent);
+}
 
 void ProgramWindowFactory::TellNotAvailable(const char* window) const
 {
@@ -98,11 +103,12 @@ void ProgramWindowFactory::EditPhraseButtons()
 
 std::unique_ptr<CipherProgressDialog> ProgramWindowFactory::CreateProgress(std::function<void()> cancel)
 {
-    return MakeCipherProgressDialog(std::move(cancel), m_parent);
+    return m_cipherWindows->CreateProgress(std::move(cancel));
 }
 
-// No compose or message window exists yet to take a result.
-bool ProgramWindowFactory::DeliverCipherResult(std::int32_t, WindowId, std::int32_t, const std::string&)
+// The asking window, found by its id while it exists.
+bool ProgramWindowFactory::DeliverCipherResult(std::int32_t kind, WindowId target, std::int32_t result,
+                                               const std::string& dest)
 {
-    return false;
+    return m_cipherWindows->DeliverCipherResult(kind, target, result, dest);
 }

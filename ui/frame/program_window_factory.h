@@ -8,6 +8,8 @@
 
 #include "core/cipher_file_item.h"
 #include "core/window_factory.h"
+#include "ui/cipher/qt_cipher_windows.h"
+#include "ui/common/window_registry.h"
 
 class ArrivalFactory;
 class MainView;
@@ -25,7 +27,9 @@ public:
     explicit ProgramWindowFactory(murex::PromptService& prompt, SoundService* sound = nullptr);
     ~ProgramWindowFactory() override;
 
-    void SetParentWindow(QWidget* parent) { m_parent = parent; }
+    void SetParentWindow(QWidget* parent);
+    // Where the windows that take cipher results (compose, message windows) register themselves.
+    WindowRegistry& Registry() { return m_registry; }
     // The main view that the arrival displays' close requests go to, once it exists; widget is
     // its widget, after which the requests are dropped.
     void SetMainView(MainView* view, QObject* widget);
@@ -54,7 +58,8 @@ private:
     struct PendingPeerList;
 
     murex::PromptService& m_prompt;
-    QWidget* m_parent = nullptr;
+    WindowRegistry m_registry;
+    std::unique_ptr<QtCipherWindows> m_cipherWindows;
     std::unique_ptr<PendingCompose> m_compose;
     std::unique_ptr<PendingPeerList> m_peers;
     std::unique_ptr<ArrivalFactory> m_arrivals;
