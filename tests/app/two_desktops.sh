@@ -37,6 +37,7 @@ failed() {
 }
 trap 'failed $LINENO' ERR
 desktop_process_env
+rm -f "$artifacts"/*.png                # the pictures of an earlier run, a failed one's too
 export XDG_RUNTIME_DIR=$work/run-test   # for the screenshot tool, which runs outside both computers
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 started=$SECONDS
