@@ -24,6 +24,10 @@ enter_own_netns() {
   skip "no network namespace can be made here"
 }
 
+# The ERR trap reaches subshells and command substitutions too (set -E), where a search that finds
+# nothing fails on purpose; only the test's own shell reports a failure.
+in_main_shell() { [ "$BASHPID" = "$$" ]; }
+
 # Every process the test started and has not yet waited for; desktop_cleanup ends them, newest first.
 started_pids=()
 # forget_pid <pid>: the process has been waited for (its number may be given to another process).

@@ -16,7 +16,7 @@ ip link set lo up 2>/dev/null || true
 
 work=$(mktemp -d)
 trap desktop_cleanup EXIT
-trap 'echo "failed at line $LINENO"; cat "$work"/*.log 2>/dev/null' ERR
+trap 'in_main_shell && { echo "failed at line $LINENO"; cat "$work"/*.log 2>/dev/null; }' ERR
 fresh_user_env "$work"
 desktop_process_env
 start_xvfb DISPLAY

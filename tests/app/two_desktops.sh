@@ -29,6 +29,7 @@ declare -A display
 trap desktop_cleanup EXIT
 # On a failure: where, the logs, and a picture of each display as it was.
 failed() {
+  in_main_shell || return 0
   echo "failed at line $1"
   tail -n 40 "$work"/*.log 2>/dev/null || true
   ls -l "$work"/*/app/*/ 2>/dev/null || true
