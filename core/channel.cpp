@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include <QElapsedTimer>
+#include <QNetworkProxy>
 
 namespace {
 // Windows refuses a connection when the queue is full, so a sender simply tries again; Linux drops the
@@ -246,6 +247,8 @@ bool ChannelSender::connectTo(const QHostAddress& address, quint16 port, const Q
                               int timeoutMs)
 {
     socket_ = std::make_unique<QTcpSocket>();
+    // Peers are on the office network: no proxy, and no proxy lookup on every connect.
+    socket_->setProxy(QNetworkProxy::NoProxy);
     if (!bindAddress.isNull() && !socket_->bind(bindAddress, 0)) return false;
     socket_->connectToHost(address, port);
     if (socket_->waitForConnected(timeoutMs)) return true;

@@ -1,5 +1,6 @@
 #include "core/channel_outbox.h"
 
+#include <QNetworkProxy>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -53,6 +54,7 @@ void ChannelOutbox::Attempt(quint32 key)
     lane.written = false;
     lane.socket = new QTcpSocket(this);
     QTcpSocket* socket = lane.socket;
+    socket->setProxy(QNetworkProxy::NoProxy);  // as every channel connection
     connect(socket, &QTcpSocket::connected, this, [this, key, socket] {
         Lane& l = *lanes_.at(key);
         const std::string& bytes = l.records.front().bytes;

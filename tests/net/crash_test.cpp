@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <set>
@@ -144,28 +145,37 @@ TEST(Crash, EveryAnsweredMessageSurvivesAKill)
 {
     constexpr std::size_t kAnswered = 150;
     std::mt19937 random(std::random_device{}());
-    const int base = 30000 + static_cast<int>(random() % 2000) * 10;
-    ReplyCollector replies;
-    ASSERT_TRUE(replies.Listen(base + 2)) << "port " << base + 2 << " is taken";
-    const std::vector<std::string> args = {"--user",   "bob",         "--host",        "HOSTB",
-                                           "--home",   murex::test::testHome() + "/bob", "--port",
-                                           std::to_string(base), "--listen", "127.0.0.2",
-                                           "--peers",  "HOSTA=127.0.0.1", "--presence-to", "127.0.0.2"};
+    // Other tests pick their ports at random too: try a few ranges until one is free for both sides.
+    int base = 0;
+    std::unique_ptr<ReplyCollector> replies;
+    std::unique_ptr<netlab::Instance> first;
+    std::vector<std::string> args;
+    for (int attempt = 0; attempt < 10 && !first; ++attempt) {
+        base = 30000 + static_cast<int>(random() % 2000) * 10;
+        replies = std::make_unique<ReplyCollector>();
+        if (!replies->Listen(base + 2)) continue;
+        args = {"--user", "bob", "--host", "HOSTB", "--home", murex::test::testHome() + "/bob", "--port",
+                std::to_string(base), "--listen", "127.0.0.2", "--peers", "HOSTA=127.0.0.1", "--presence-to",
+                "127.0.0.2"};
+        first = std::make_unique<netlab::Instance>("", args, murex::test::testHome() + "/env");
+        if (first->ReadLine(20000) != "ready 1") first.reset();
+    }
+    ASSERT_TRUE(first) << "no free port range";
     std::string folder;
     {
-        netlab::Instance bob("", args, murex::test::testHome() + "/env");
-        ASSERT_EQ(bob.ReadLine(20000), "ready 1");
+        netlab::Instance& bob = *first;
         folder = bob.Ask("dir").substr(4);
         std::atomic<bool> stop{false};
         std::thread sender([&] { SendMessages(base, stop); });
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (replies.Count() < kAnswered && std::chrono::steady_clock::now() < deadline)
+        while (replies->Count() < kAnswered && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         bob.Kill();  // while the burst goes on
         stop = true;
         sender.join();
+        first.reset();
     }
-    const std::set<std::string> answered = replies.Accepted();
+    const std::set<std::string> answered = replies->Accepted();
     ASSERT_GE(answered.size(), kAnswered);
     const std::size_t leftByKill = Temporaries(folder).size();
     // A save cut short by the kill may or may not have been caught; one is planted to be sure.
