@@ -13,6 +13,7 @@
 #include "platform/cp932.h"
 #include "ui/cipher/cipher_job_runner.h"
 #include "ui/cipher/qt_crypt_prompts.h"
+#include "ui/dialogs/about_dlg.h"
 #include "ui/frame/frame_commands.h"
 #include "ui/frame/main_frame.h"
 #include "ui/frame/program_command_dialogs.h"
@@ -83,6 +84,7 @@ bool CMurexApp::InitInstance()
     m_frame = std::make_unique<CMainFrame>(frame);
     m_windows->SetParentWindow(m_frame.get());
     m_windows->SetMainView(&m_frame->MainView().Logic(), &m_frame->MainView());
+    m_windows->SetDocument(m_doc.get(), &m_frame->MainView());
     m_tool.SetWindowDirectory(m_frame.get());
     QObject::connect(m_frame.get(), &CMainFrame::exited, qApp, &QCoreApplication::quit);
 
@@ -104,7 +106,10 @@ void CMurexApp::ExitInstance()
 {
     m_instance.stopListening();
     m_tool.SetWindowDirectory(nullptr);
-    if (m_windows) m_windows->SetParentWindow(nullptr);
+    if (m_windows) {
+        m_windows->SetParentWindow(nullptr);
+        m_windows->SetDocument(nullptr, nullptr);
+    }
     m_frame.reset();  // the views go with it; the main view stops its cipher job
     if (m_cipher) m_cipher->Shutdown();
     if (m_cryptPrompts) m_cryptPrompts->Shutdown();
@@ -127,8 +132,11 @@ bool CMurexApp::OnCommand(int command)
 {
     switch (command) {
     case ID_APP_ABOUT:
-        if (m_windows) m_windows->TellNotAvailable("ﾊﾞｰｼﾞｮﾝ情報");
+    {
+        CAboutDlg about(m_frame.get());
+        about.exec();
         return true;
+    }
     case ID_FILE_SAVE:
         SaveEmptyDocument();
         return true;

@@ -75,6 +75,8 @@ public:
     virtual void LoadQuotedText(bool quote) = 0;
     // Fills the controls from the fields below.
     virtual void UpdateControls() = 0;
+    // Takes the document's message font and colours anew, when the window exists.
+    virtual void SetEditorFont() {}
 
     std::int32_t m_nMode = 0;
     std::int32_t m_nKind = 0;

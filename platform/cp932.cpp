@@ -183,4 +183,20 @@ std::string cp932Cut(std::string_view cp932, std::size_t maxBytes)
     return std::string(cp932.substr(0, cp932CutLength(cp932, maxBytes)));
 }
 
+std::size_t cp932Find(std::string_view text, std::string_view needle)
+{
+    if (needle.size() > text.size()) return std::string_view::npos;
+    const std::size_t last = text.size() - needle.size();
+    for (std::size_t i = 0; i <= last;) {
+        if (text.compare(i, needle.size(), needle) == 0) return i;
+        i += isCp932LeadByte(static_cast<std::uint8_t>(text[i])) ? 2 : 1;
+    }
+    return std::string_view::npos;
+}
+
+bool cp932Contains(std::string_view text, std::string_view needle)
+{
+    return cp932Find(text, needle) != std::string_view::npos;
+}
+
 }  // namespace murex

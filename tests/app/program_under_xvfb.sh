@@ -25,6 +25,9 @@ export DISPLAY
 password="kaigi-2026-spring"
 
 echo "== first start: the setup wizard"
+# The usage tips at start are the tips dialog's own tests' business: asked not to show here.
+mkdir -p "$XDG_CONFIG_HOME/quillon"
+printf '[Settings]\npoint=0\n' >"$XDG_CONFIG_HOME/quillon/Murex21.ini"
 "$program" >"$work/run1.log" 2>&1 &
 app_pid=$!
 started_pids+=("$app_pid")

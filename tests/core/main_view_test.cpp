@@ -122,6 +122,7 @@ struct FakeShell : MainViewShell {
     bool IsMainWindowVisible() const override { return directoryVisible ? *directoryVisible : true; }
     void BringMainWindowToFront() override {}
     void MakeMainWindowTopmost() override {}
+    void EndMainWindowTopmost() override {}
     void SetWaitCursor(bool on) override { waitDepth += on ? 1 : -1; }
     int ScreenWidth() const override { return 1280; }
     int ScreenHeight() const override { return 1024; }

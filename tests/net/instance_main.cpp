@@ -63,6 +63,7 @@ struct HeadlessShell : MainViewShell {
     bool IsMainWindowVisible() const override { return false; }
     void BringMainWindowToFront() override {}
     void MakeMainWindowTopmost() override {}
+    void EndMainWindowTopmost() override {}
     void SetWaitCursor(bool) override {}
     int ScreenWidth() const override { return 1024; }
     int ScreenHeight() const override { return 768; }

@@ -48,6 +48,7 @@ struct NoShell : MainViewShell {
     bool IsMainWindowVisible() const override { return true; }
     void BringMainWindowToFront() override {}
     void MakeMainWindowTopmost() override {}
+    void EndMainWindowTopmost() override {}
     void SetWaitCursor(bool on) override { waitDepth += on ? 1 : -1; }
     int ScreenWidth() const override { return 1280; }
     int ScreenHeight() const override { return 1024; }

@@ -20,6 +20,7 @@
 #include "core/murex_doc.h"
 #include "platform/app_dir.h"
 #include "platform/cp932.h"
+#include "ui/dialogs/dlg_search.h"
 #include "platform/profile.h"
 #include "platform/prompt.h"
 #include "ui/frame/doc_command_target.h"
@@ -110,6 +111,7 @@ void CMainFrame::OnCreateClient(MainViewServices viewServices)
     m_list = new CMurexListView(m_doc, *m_rowDrag, [this](int pane, const std::string& text) {
         SetPaneText(pane, murex::cp932ToDisplay(text));
     });
+    m_list->SetSearchDialog(MakeSearchDialogSlot(m_doc, m_list));
     m_text = new CMurexTextView(m_doc, 0);
     m_viewPanes[1] = m_tree;
     m_viewPanes[2] = m_list;

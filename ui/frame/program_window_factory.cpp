@@ -1,8 +1,11 @@
 #include "ui/frame/program_window_factory.h"
 
+#include "core/murex_doc.h"
 #include "platform/cp932.h"
 #include "platform/prompt.h"
 #include "ui/arrival/arrival_factory.h"
+#include "ui/dialogs/dlg_tips.h"
+#include "ui/settings/sys_pro_sheet.h"
 
 // Stand-in until the compose dialog is built: opening it says so; it never holds recipients, so
 // nothing is ever sent from it.
@@ -40,6 +43,7 @@ ProgramWindowFactory::~ProgramWindowFactory() = default;
 
 void ProgramWindowFactory::SetParentWindow(QWidget* parent)
 {
+    m_parent = parent;
     m_cipherWindows = std::make_unique<QtCipherWindows>(m_registry, parent);
 }
 
@@ -84,16 +88,17 @@ PeerListDialog& ProgramWindowFactory::PeerList()
 
 void ProgramWindowFactory::CreatePhraseBar() {}
 
-// The start-up tips are offered on every first paint: until they exist, nothing is shown and
-// nothing is written.
-TipsOutcome ProgramWindowFactory::RunTips(bool)
+TipsOutcome ProgramWindowFactory::RunTips(bool dontShowAgain)
 {
-    return {};
+    if (!m_doc) return {};
+    CDlgTips tips(m_doc->Profile(), dontShowAgain, m_parent);
+    const bool accepted = tips.exec() == QDialog::Accepted;
+    return {accepted, tips.DontShow()};
 }
 
 void ProgramWindowFactory::RunSystemSettings()
 {
-    TellNotAvailable("ｼｽﾃﾑ設定");
+    if (m_doc) ::RunSystemSettings(*m_doc, m_shell, &Compose(), {.prompt = &m_prompt});
 }
 
 void ProgramWindowFactory::EditPhraseButtons()

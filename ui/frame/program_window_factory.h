@@ -1,7 +1,7 @@
 // The windows the main view opens, as the program makes them, and the windows its cipher queue
 // reaches. Families whose windows are not built yet (compose, peer list, chat, message window,
-// phrase bar, tips, settings) are inert stand-ins: they make no window, and a
-// command that would open one tells the user plainly that it is not available yet.
+// phrase bar) are inert stand-ins: they make no window, and a command that would open one tells the
+// user plainly that it is not available yet.
 #pragma once
 
 #include <functional>
@@ -12,7 +12,9 @@
 #include "ui/common/window_registry.h"
 
 class ArrivalFactory;
+class CMurexDoc;
 class MainView;
+class MainViewShell;
 class QObject;
 class QWidget;
 class SoundService;
@@ -30,6 +32,14 @@ public:
     void SetParentWindow(QWidget* parent);
     // Where the windows that take cipher results (compose, message windows) register themselves.
     WindowRegistry& Registry() { return m_registry; }
+    // The document and the main window's shell the tips and the settings sheet work on (null: those
+    // commands do nothing).
+    void SetDocument(CMurexDoc* doc, MainViewShell* shell)
+    {
+        m_doc = doc;
+        m_shell = shell;
+    }
+    murex::PromptService& Prompt() const { return m_prompt; }
     // The main view that the arrival displays' close requests go to, once it exists; widget is
     // its widget, after which the requests are dropped.
     void SetMainView(MainView* view, QObject* widget);
@@ -58,6 +68,9 @@ private:
     struct PendingPeerList;
 
     murex::PromptService& m_prompt;
+    QWidget* m_parent = nullptr;
+    CMurexDoc* m_doc = nullptr;
+    MainViewShell* m_shell = nullptr;
     WindowRegistry m_registry;
     std::unique_ptr<QtCipherWindows> m_cipherWindows;
     std::unique_ptr<PendingCompose> m_compose;

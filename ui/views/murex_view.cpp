@@ -137,6 +137,17 @@ void CMurexView::MakeMainWindowTopmost()
     if (visible) top->show();  // changing the flags hides a shown window
 }
 
+void CMurexView::EndMainWindowTopmost()
+{
+    QWidget* top = window();
+    if (top->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        const bool visible = top->isVisible();
+        top->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        if (visible) top->show();
+    }
+    if (top->isVisible()) top->raise();
+}
+
 void CMurexView::SetWaitCursor(bool on)
 {
     if (on) {

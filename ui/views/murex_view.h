@@ -39,6 +39,7 @@ public:
     bool IsMainWindowVisible() const override;
     void BringMainWindowToFront() override;
     void MakeMainWindowTopmost() override;
+    void EndMainWindowTopmost() override;
     void SetWaitCursor(bool on) override;
     int ScreenWidth() const override;
     int ScreenHeight() const override;

@@ -284,7 +284,7 @@ TEST_F(FrameTest, ToolbarHasItsEighteenButtonsAndStatusPanes)
 TEST_F(FrameTest, CommandsNotBuiltYetSayItPlainly)
 {
     Start start(profile, prompt);
-    start.frame->CommandAction(ID_SETTINGS_SYSTEM)->trigger();
+    start.frame->CommandAction(ID_SETTINGS_PHRASE_BUTTONS)->trigger();
     QApplication::processEvents();
     ASSERT_EQ(prompt.texts().size(), 1u);
     EXPECT_NE(prompt.texts()[0].find(murex::cp932("まだ使えません")), std::string::npos);
