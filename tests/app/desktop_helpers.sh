@@ -154,6 +154,13 @@ exit_program() {
   [ "$status" -eq 0 ] || { echo "the program did not end cleanly ($status)"; cat "$2"; return 1; }
 }
 
+# tips_off <settings folder>: the usage tips at start are the tips dialog's own tests' business;
+# the settings of a fresh user ask them not to show.
+tips_off() {
+  mkdir -p "$1/quillon"
+  printf '[Settings]\npoint=0\n' >"$1/quillon/Murex21.ini"
+}
+
 # The environment of a fresh desktop user below folder $1: home, settings, data and runtime folders.
 fresh_user_env() {
   export HOME=$1/home XDG_CONFIG_HOME=$1/home/.config XDG_DATA_HOME=$1/home/.local/share

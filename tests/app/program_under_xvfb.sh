@@ -25,9 +25,7 @@ export DISPLAY
 password="kaigi-2026-spring"
 
 echo "== first start: the setup wizard"
-# The usage tips at start are the tips dialog's own tests' business: asked not to show here.
-mkdir -p "$XDG_CONFIG_HOME/quillon"
-printf '[Settings]\npoint=0\n' >"$XDG_CONFIG_HOME/quillon/Murex21.ini"
+tips_off "$XDG_CONFIG_HOME"
 "$program" >"$work/run1.log" 2>&1 &
 app_pid=$!
 started_pids+=("$app_pid")

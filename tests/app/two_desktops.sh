@@ -111,6 +111,7 @@ started_pids+=("$!")
 echo "== 1. each first start: the setup wizard, typed"
 for side in a b; do
   at $side
+  tips_off "$work/$side/home/.config"
   start $side run1-$side.log
   pid[$side]=$app_pid
   setup_wizard "${pid[$side]}" "営業部" "${user[$side]}" "hint of ${user[$side]}" "${password[$side]}" "$side-"
