@@ -190,9 +190,9 @@ void CDlgCompose::BuildControls()
 
 void CDlgCompose::BuildMenu()
 {
-    for (const MenuSpec& spec : ComposeMenuSpec()) {
-        QMenu* menu = m_menuBar->addMenu(Text(spec.title));
-        for (const MenuItemSpec& item : spec.items) {
+    for (const MenuSpec& entry : ComposeMenuSpec()) {
+        QMenu* menu = m_menuBar->addMenu(Text(entry.title));
+        for (const MenuItemSpec& item : entry.items) {
             if (item.command == 0) {
                 menu->addSeparator();
                 continue;

@@ -156,9 +156,9 @@ QAction* CMainFrame::MakeAction(int command, const char* menuText)
 
 void CMainFrame::BuildMenus()
 {
-    for (const MenuSpec& spec : MainMenuSpec()) {
-        QMenu* menu = menuBar()->addMenu(Text(spec.title));
-        for (const MenuItemSpec& item : spec.items) {
+    for (const MenuSpec& entry : MainMenuSpec()) {
+        QMenu* menu = menuBar()->addMenu(Text(entry.title));
+        for (const MenuItemSpec& item : entry.items) {
             if (item.command == 0)
                 menu->addSeparator();
             else
