@@ -13,7 +13,7 @@ args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 [ "${CI:-}" = "true" ] && args+=(-DMUREX_WERROR=ON)
 if [ "${SANITIZE:-0}" = "1" ]; then
   args+=(-DMUREX_SANITIZE=ON -DMUREX_BENCH=OFF)
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1}
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:suppressions=$PWD/scripts/asan.supp}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 fi
 
