@@ -16,7 +16,7 @@ packages=(
   manpages-ja                        # Japanese text for the compression benchmark corpus
   iproute2 procps                    # network namespaces for tests between hosts
   xvfb xauth                         # running the program on a headless machine
-  xdotool                            # typed input for the test that drives the running program
+  xdotool x11-utils                  # typed input and window state for the tests that drive the running program
   fonts-dejavu-core                  # a font for the offscreen widget and drawing tests
   fonts-ipafont-gothic               # Japanese text in the windows and their screenshots
 )

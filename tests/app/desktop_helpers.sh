@@ -8,6 +8,7 @@ skip() { echo "SKIP: $*"; exit 77; }
 require_desktop_tools() {
   command -v Xvfb >/dev/null || skip "Xvfb is not installed (scripts/deps.sh installs it)"
   command -v xdotool >/dev/null || skip "xdotool is not installed (scripts/deps.sh installs it)"
+  command -v xwininfo >/dev/null || skip "xwininfo is not installed (scripts/deps.sh installs x11-utils)"
   fc-list 2>/dev/null | grep -qi ipagothic || skip "the Japanese font fonts-ipafont-gothic is not installed"
 }
 

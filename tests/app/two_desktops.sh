@@ -25,7 +25,7 @@ command -v ip >/dev/null || skip "ip is not installed (scripts/deps.sh installs 
 enter_own_netns "$@"
 
 work=$(mktemp -d)
-declare -A display
+declare -A display pid
 trap desktop_cleanup EXIT
 # On a failure: where, the logs, and a picture of each display as it was.
 failed() {
@@ -33,10 +33,19 @@ failed() {
   echo "failed at line $1"
   tail -n 40 "$work"/*.log 2>/dev/null || true
   ls -l "$work"/*/app/*/ 2>/dev/null || true
-  local side
-  for side in "${!display[@]}"; do DISPLAY=${display[$side]} shot "$side-failure.png" || true; done
+  local side w
+  for side in "${!display[@]}"; do
+    export DISPLAY=${display[$side]}
+    shot "$side-failure.png" || true
+    echo "$side's windows:"
+    for w in $(xdotool search --onlyvisible --pid "${pid[$side]:-0}" '' 2>/dev/null); do
+      echo "  $w \"$(xdotool getwindowname "$w")\" $(xdotool getwindowgeometry "$w" | tr -s ' \n' ' ')"
+    done
+  done
 }
 trap 'failed $LINENO' ERR
+# die <text>: the test fails here, saying why.
+die() { echo "$*"; failed "${BASH_LINENO[0]}"; exit 1; }
 desktop_process_env
 rm -f "$artifacts"/*.png                # the pictures of an earlier run, a failed one's too
 export XDG_RUNTIME_DIR=$work/run-test   # for the screenshot tool, which runs outside both computers
@@ -101,7 +110,7 @@ boxes_of() {
   done
 }
 
-declare -A user password pid
+declare -A user password
 user[a]=taro user[b]=hanako
 password[a]="kaigi-2026-spring" password[b]="hanami-2026-april"
 
@@ -115,8 +124,8 @@ for side in a b; do
   start $side run1-$side.log
   pid[$side]=$app_pid
   setup_wizard "${pid[$side]}" "営業部" "${user[$side]}" "hint of ${user[$side]}" "${password[$side]}" "$side-"
-  [ -d "$(user_dir_of $side)" ] || { echo "$side: the user folder was not made"; exit 1; }
-  grep -qi '^port=4100' "$(ini_of $side)" || { echo "$side: the wizard did not write the port"; exit 1; }
+  [ -d "$(user_dir_of $side)" ] || die "$side: the user folder was not made"
+  grep -qi '^port=4100' "$(ini_of $side)" || die "$side: the wizard did not write the port"
   geometry=$(xdotool getwindowgeometry "$(frame_of "${pid[$side]}")")
   echo "$side: main window $(echo "$geometry" | tr -s ' \n' ' ')"
 done
@@ -136,78 +145,140 @@ echo "presence on the bridge:"; sort -u "$work/probe.log" | sed 's/^/  /'
 for side in a b; do
   listening=$(on $side ss -ltnH)
   for port in 4100 4101 4102 4103; do
-    echo "$listening" | grep -q ":$port " || { echo "$side: nothing listens on $port"; exit 1; }
+    echo "$listening" | grep -q ":$port " || die "$side: nothing listens on $port"
   done
   at $side
   sleep 0.5
   shot "$side-presence.png"
 done
 
-echo "== 3. A sends a message of every kind; B shows each arrival display"
-# The menu letters of the seven kinds in A's Message menu, kind 0 to 6.
-kind_keys=(l n f u b g d)
-# The visible windows of B's program other than its main window, one a line.
-displays_of_b() {
-  local frame w
-  frame=$(frame_of "${pid[b]}")
-  for w in $(xdotool search --onlyvisible --pid "${pid[b]}" '' 2>/dev/null); do
-    [ "$w" = "$frame" ] || echo "$w"
+# ---- what the steps below look at from outside ----
+# The text of a box file of a side in UTF-8 (empty while it does not exist).
+box_text() { iconv -f CP932 -t UTF-8 <"$(user_dir_of "$1")/$2.pdt" 2>/dev/null || true; }
+box_holds() { box_text "$1" "$2" | grep -qF -- "$3"; }
+box_lacks() { ! box_holds "$@"; }
+# box_state <side> <box> <subject>: the open state of the record with that subject (0 unopened,
+# 1 opened "済", 2 busy "忙"); a record is the begin line, four names, the time, the numbers
+# (result, then kind, state and incoming as one digit each) and the subject.
+box_state() {
+  box_text "$1" "$2" | tr -d '\r' | awk -v subject="$3" '
+    /^<------------ quillonsofuto murex2000 V300 begin/ { line = 0; next }
+    { ++line }
+    line == 6 { numbers = $0 }
+    line == 7 && $0 == subject { print substr(numbers, length(numbers) - 1, 1) }'
+}
+state_is() { [ "$(box_state "$1" "$2" "$3")" = "$4" ]; }
+# The visible windows of a side's program other than its main window, one a line (a search by
+# process can name the root window too: it is left out).
+others_of() {
+  local frame root w
+  frame=$(frame_of "${pid[$1]}")
+  root=$(( $(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p') ))
+  for w in $(xdotool search --onlyvisible --pid "${pid[$1]}" '' 2>/dev/null); do
+    [ "$w" = "$frame" ] || [ "$w" = "$root" ] || echo "$w"
   done
 }
+displays_of_b() { DISPLAY=${display[b]} others_of b; }
 new_displays_of_b() { displays_of_b | grep -vxF -f "$work/before" || true; }
 has_new_display_of_b() { [ -n "$(new_displays_of_b)" ]; }
-box_holds() { iconv -f CP932 -t UTF-8 <"$(user_dir_of "$1")/$2.pdt" | grep -qF -- "$3"; }
-# A message box of A's program: titled "Murex21" like the main window, but narrower.
-message_box_of_a() {
+# B's windows besides the main window are exactly those listed in file $1.
+b_shows_only() { [ "$(displays_of_b | sort)" = "$(sort "$1")" ]; }
+# A message box of a side's program: titled "Murex21" like the main window, but narrower (B's
+# arrival displays are titled so too; only A's program is asked).
+message_box_of() {
   local w
-  for w in $(xdotool search --onlyvisible --pid "${pid[a]}" --name '^Murex21$' 2>/dev/null); do
+  for w in $(xdotool search --onlyvisible --pid "${pid[$1]}" --name '^Murex21$' 2>/dev/null); do
     if [ "$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')" -lt 600 ]; then
       echo "$w"; return 0
     fi
   done
   return 1
 }
-# How many colours the part of window $1 on the screen shows (0 when none of it is on the screen).
-colours_of() {
+no_message_box_of() { ! message_box_of "$1"; }
+# answer_box <side> <shot>: waits for a message box, keeps its picture and answers it with Enter
+# (OK, or Yes: the default button).
+answer_box() {
+  at "$1"
+  wait_for 20 message_box_of "$1"
+  sleep 0.3                                          # painted
+  shot "$2"
+  focus "$(message_box_of "$1")"
+  keys Return
+  wait_for 10 no_message_box_of "$1"
+}
+# The screen rectangle of the part of window $1 on the screen, as "x y w h" (nothing when none).
+on_screen_rect() {
   local X Y WIDTH HEIGHT WINDOW SCREEN x0 y0 x1 y1
   eval "$(xdotool getwindowgeometry --shell "$1")"
   x0=$(( X < 0 ? 0 : X )) y0=$(( Y < 0 ? 0 : Y ))
   x1=$(( X + WIDTH > 1024 ? 1024 : X + WIDTH )) y1=$(( Y + HEIGHT > 768 ? 768 : Y + HEIGHT ))
-  if [ "$x1" -le "$x0" ] || [ "$y1" -le "$y0" ]; then echo 0; return; fi
-  "$grab" --colours "$x0" "$y0" $(( x1 - x0 )) $(( y1 - y0 ))
+  [ "$x1" -gt "$x0" ] && [ "$y1" -gt "$y0" ] && echo "$x0 $y0 $(( x1 - x0 )) $(( y1 - y0 ))"
 }
-compose_or_box_of_a() { window_of "${pid[a]}" "ﾒｯｾｰｼﾞの作成" | grep -q . || message_box_of_a; }
-for kind in 0 1 2 3 4 5 6; do
-  subject="お知らせ その$kind"
+# How many colours the part of window $1 on the screen shows (0 when none of it is on the screen).
+colours_of() {
+  local rect
+  rect=$(on_screen_rect "$1") || { echo 0; return; }
+  "$grab" --colours $rect
+}
+# Window $1 has been destroyed or unmapped.
+window_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+# click_at <window> <x> <y>: a left click at that point of the window.
+click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+# click_until_gone <window> <x> <y>: clicks the window's close button at that point until the
+# window is gone (a button shown only once the window has come to rest takes several tries).
+click_until_gone() {
+  for _ in $(seq 40); do
+    window_gone "$1" && return 0
+    click_at "$1" "$2" "$3" 2>/dev/null || true
+    sleep 0.5
+  done
+  window_gone "$1" || { echo "window $1 did not close"; return 1; }
+}
+
+# The places in the main window (640x450 at the top left of an empty screen) that a user clicks:
+# the rows of the box tree and of the message list (newest first).
+tree_received=(60 180) tree_sent=(60 198)
+list_row() { echo "300 $(( 180 + 18 * ($1 - 1) ))"; }
+# The menu letters of the seven kinds in the Message menu, kind 0 to 6.
+kind_keys=(l n f u b g d)
+declare -A display_of_kind
+
+# compose_to_b <kind> <subject> <body>: A opens the compose dialog for that kind from the Message
+# menu, chooses hanako in the tree of peers (she comes first under the group), types the subject and
+# the body. The dialog's window goes to $compose.
+compose_to_b() {
   at a
   focus "$(frame_of "${pid[a]}")"
-  keys alt+m "${kind_keys[kind]}"
-  wait_for 20 compose_or_box_of_a
-  if box=$(message_box_of_a); then
-    # This version of the program says that its compose dialog is not there yet: the step is left
-    # out (and the ones after it that need a sent message), not passed.
-    shot "a-compose-not-available.png"
-    focus "$box"; keys Return
-    echo "LEFT OUT: sending, arrival displays, opening, reply, chat, undo, busy, refusal, cipher:" \
-         "the program has no compose dialog yet"
-    break
-  fi
+  keys alt+m "${kind_keys[$1]}"
+  wait_for 20 window_of "${pid[a]}" "ﾒｯｾｰｼﾞの作成"
   compose=$(window_of "${pid[a]}" "ﾒｯｾｰｼﾞの作成")
   focus "$compose"
-  # The focus is on the subject: back to the tree of peers, where hanako's row comes first under
-  # the group, then forward to the subject and the body.
+  # The focus is on the subject: back to the tree of peers, then forward to the subject and the body.
   keys shift+Tab shift+Tab Home Down Down Tab Tab
-  keys ctrl+a; typed "$subject"; keys Tab
-  keys ctrl+a; typed "花子さんへ。種類${kind}の表示です。"
-  at b; displays_of_b >"$work/before"; at a
+  keys ctrl+a; typed "$2"; keys Tab
+  keys ctrl+a; typed "$3"
+}
+# send <side> <compose window>: a click on "送信"; the dialog goes away once the peer took it.
+send() {
+  at "$1"
+  click_at "$2" 36 65
+  wait_for 20 window_gone "$2" || { xwininfo -id "$2"; xdotool search --onlyvisible --pid "${pid[$1]}" '' getwindowname %@; return 1; }
+}
+
+echo "== 3. A sends a message of every kind; B shows each arrival display"
+for kind in 0 1 2 3 4 5 6; do
+  subject="お知らせ その$kind"
+  compose_to_b "$kind" "$subject" "花子さんへ。種類${kind}の表示です。"
+  displays_of_b >"$work/before"
   [ "$kind" -eq 0 ] && shot "a-compose.png"
-  xdotool mousemove --window "$compose" 36 65 click 1   # the send button "送信"
+  send a "$compose"
   wait_for 20 box_holds b mrx_accept "$subject"
   wait_for 20 box_holds a mrx_send "$subject"
+  state_is a mrx_send "$subject" 0 || die "A's sent row of kind $kind is not unopened"
   at b
   if [ "$kind" -eq 0 ]; then
     sleep 1
-    ! has_new_display_of_b || { echo "a message of kind 0 opened a window on B"; exit 1; }
+    ! has_new_display_of_b || die "a message of kind 0 opened a window on B"
   else
     wait_for 20 has_new_display_of_b
     sleep 0.5                                        # painted
@@ -217,14 +288,150 @@ for kind in 0 1 2 3 4 5 6; do
       echo "B, kind $kind: \"$(xdotool getwindowname "$w" 2>/dev/null)\"" \
            "$(xdotool getwindowgeometry "$w" | tr -s ' \n' ' ') $colours colours"
       [ "$colours" -lt 4 ] || drawn=1
+      display_of_kind[$kind]=$w
     done
-    [ "$drawn" = 1 ] || { echo "B's display of kind $kind shows no picture"; exit 1; }
+    [ "$drawn" = 1 ] || die "B's display of kind $kind shows no picture"
   fi
+  # The displays of kinds 1-4 stay until B closes them; snow and crystals keep coming for a while.
+  [ "$kind" -eq 4 ] && displays_of_b >"$work/displays_1_to_4"
   sleep 1
   shot "b-arrival-kind$kind.png"
 done
 
-echo "== 4. both exit, start again and log in; the boxes are as they were"
+echo "== 4. A takes the diamond dust and the snow back by network undo; B's copies and displays go"
+# In A's sent box (the box tree), the newest row, Delete, and OK to "禁断のﾈｯﾄﾜｰｸｱﾝﾄﾞｩを使いますか？".
+at a
+frame_a=$(frame_of "${pid[a]}")
+click_at "$frame_a" "${tree_sent[@]}"
+for kind in 6 5; do
+  subject="お知らせ その$kind"
+  at a
+  click_at "$frame_a" $(list_row 1)
+  keys Delete
+  answer_box a "a-undo-ask-kind$kind.png"
+  wait_for 20 box_lacks b mrx_accept "$subject"
+  answer_box a "a-undo-done-kind$kind.png"           # "ﾈｯﾄﾜｰｸｱﾝﾄﾞｩに成功しました！…"
+  wait_for 10 box_lacks a mrx_send "$subject"
+done
+# Every snowflake and crystal is gone, and no new one comes (a snowflake came every 4 s).
+wait_for 10 b_shows_only "$work/displays_1_to_4"
+sleep 4.5
+b_shows_only "$work/displays_1_to_4" || die "B still shows snow or crystals after the undo"
+at b; shot "b-after-undo.png"
+at a; shot "a-after-undo.png"
+for kind in 0 1 2 3 4; do
+  box_holds b mrx_accept "お知らせ その$kind" || die "the undo took more than its message from B"
+done
+
+echo "== 5. B closes the displays of kinds 1-4; the messages stay"
+at b
+focus "${display_of_kind[1]}"; keys Return           # the dialog's "確認"
+wait_for 10 window_gone "${display_of_kind[1]}"
+click_until_gone "${display_of_kind[2]}" 10 12        # the memo's close box, at its left
+eval "$(xdotool getwindowgeometry --shell "${display_of_kind[4]}")"
+click_until_gone "${display_of_kind[4]}" 75 $(( HEIGHT - 12 ))   # the building's, at its foot
+click_until_gone "${display_of_kind[3]}" 300 152     # the UFO's, once it has landed
+[ -z "$(displays_of_b)" ] || die "B still shows windows: $(displays_of_b)"
+for kind in 1 2 3 4; do box_holds b mrx_accept "お知らせ その$kind"; done
+shot "b-displays-closed.png"
+
+echo "== 6. B opens the newest message; A's sent row turns 済"
+at b
+frame_b=$(frame_of "${pid[b]}")
+click_at "$frame_b" $(list_row 1)
+wait_for 20 state_is a mrx_send "お知らせ その4" 1
+wait_for 10 state_is b mrx_accept "お知らせ その4" 1
+state_is a mrx_send "お知らせ その3" 0 || die "another of A's rows changed state"
+sleep 0.5
+shot "b-opened.png"
+at a; shot "a-opened.png"
+
+echo "== 7. B replies: the reply reaches A with RE: and the quoted body"
+at b
+focus "$frame_b"
+keys alt+m h                                          # Message menu: 返信
+wait_for 20 window_of "${pid[b]}" "ﾒｯｾｰｼﾞの作成"
+reply=$(window_of "${pid[b]}" "ﾒｯｾｰｼﾞの作成")
+focus "$reply"
+keys Tab ctrl+End                                     # from the subject to the end of the quoted body
+typed "了解しました。"
+sleep 0.3
+shot "b-reply.png"
+at a; others_of a >"$work/before_a"; at b
+send b "$reply"
+wait_for 20 box_holds a mrx_accept "RE:お知らせ その4"
+box_holds a mrx_accept "> 花子さんへ。種類4の表示です。" || die "the reply does not quote the message"
+box_holds a mrx_accept "了解しました。" || die "the reply lost its own text"
+wait_for 20 box_holds b mrx_send "RE:お知らせ その4"
+# A shows the reply's dialog (kind 1); A closes it.
+at a
+new_of_a() { others_of a | grep -vxF -f "$work/before_a" | grep . ; }
+wait_for 20 new_of_a
+arrived=$(new_of_a | head -n1)
+sleep 0.5
+shot "a-reply-arrived.png"
+focus "$arrived"; keys Return
+wait_for 10 window_gone "$arrived"
+
+echo "== 8. B turns busy on; A's message comes back busy"
+busy_is() { grep -qi "no_accept=$1" "$(ini_of b)"; }
+at b
+focus "$frame_b"
+keys alt+w a                                          # Murexﾓｰﾄﾞ: 忙しい（何も受け付けない）
+wait_for 10 busy_is 1
+displays_of_b >"$work/before"
+compose_to_b 1 "会議の時間" "三時からです。"
+send a "$compose"
+answer_box a "a-busy.png"                             # "hanakoさんは忙しいので…"
+wait_for 10 state_is a mrx_send "会議の時間" 2
+box_lacks b mrx_accept "会議の時間" || die "busy B stored the message"
+! has_new_display_of_b || die "busy B showed a display"
+at b
+focus "$frame_b"
+keys alt+w a
+wait_for 10 busy_is 0
+
+echo "== 9. A enciphers a body and sends it; B deciphers it with the password"
+secret="合言葉は山と川です。" cipher_password="yama-kawa-2026"
+compose_to_b 1 "暗号のお知らせ" "$secret"
+eval "$(xdotool getwindowgeometry --shell "$compose")"
+body_rect="$(( X + 20 )) $(( Y + 240 )) 400 120"
+body_before=$("$grab" --digest $body_rect)
+keys alt+t a                                          # 作成ﾒｯｾｰｼﾞの暗号: 暗号化
+wait_for 20 window_of "${pid[a]}" "ﾊﾟｽﾜｰﾄﾞを入力してください"
+focus "$(window_of "${pid[a]}" "ﾊﾟｽﾜｰﾄﾞを入力してください")"
+# From the top: the hint, the password and its re-entry.
+typed "mountain and river"; keys Tab
+typed "$cipher_password"; keys Tab; typed "$cipher_password"
+shot "a-cipher-password.png"
+keys Return
+body_changed() { [ "$("$grab" --digest $body_rect)" != "$body_before" ]; }
+wait_for 60 body_changed
+sleep 0.3
+shot "a-cipher-body.png"
+displays_of_b >"$work/before"
+send a "$compose"
+wait_for 20 box_holds b mrx_accept "暗号のお知らせ"
+box_holds b mrx_accept "/+++BeginQuillonSoftHushvaultVersion3+++/" || die "B did not get a marked block"
+box_lacks b mrx_accept "$secret" || die "the secret went over the network in clear"
+at b
+wait_for 20 has_new_display_of_b
+arrived=$(new_displays_of_b | head -n1)
+focus "$arrived"; keys Return
+wait_for 10 window_gone "$arrived"
+click_at "$frame_b" $(list_row 1)
+keys alt+t f                                          # 送受信ﾛｸﾞの暗号: 暗号解除
+wait_for 20 window_of "${pid[b]}" "ｾｷｭﾘﾃｨ"
+focus "$(window_of "${pid[b]}" "ｾｷｭﾘﾃｨ")"
+typed "$cipher_password"
+shot "b-cipher-password.png"
+keys Return
+wait_for 60 box_holds b mrx_accept "$secret"
+box_lacks b mrx_accept "/+++BeginQuillonSoftHushvaultVersion3+++/" || die "B kept the block"
+sleep 0.5
+shot "b-deciphered.png"
+
+echo "== 10. both exit, start again and log in; the boxes are as they were"
 declare -A boxes_before
 for side in a b; do
   at $side
@@ -238,7 +445,7 @@ for side in a b; do
   log_in "${pid[$side]}" "${password[$side]}" "$side-login.png"
   sleep 1
   shot "$side-after_login.png"
-  [ "$(boxes_of $side)" = "${boxes_before[$side]}" ] || { echo "$side: the boxes changed across the restart"; exit 1; }
+  [ "$(boxes_of $side)" = "${boxes_before[$side]}" ] || die "$side: the boxes changed across the restart"
 done
 # A said goodbye when it ended and announced itself again when it started.
 wait_for 20 awk '/^10\.23\.0\.1 32799 /{bye=1} bye && /^10\.23\.0\.1 32795 /{found=1} END{exit !found}' \
