@@ -23,7 +23,7 @@ if [ "${SANITIZE:-0}" = "1" ]; then
   # Processes that load the X platform plugin or the printing support end with LeakSanitizer's tracer
   # crashing (a signal in the tracer, not a leak report); those tests run with every other check but
   # without leak detection.
-  x_tests='^(app_program_under_xvfb|ViewPaint\.|Screen\.|ComposeScreens\.|DialogScreens\.|StartupScreens\.|ViewsScreenshot\.)'
+  x_tests='^(app_program_under_xvfb|app_two_desktops|ViewPaint\.|Screen\.|ComposeScreens\.|DialogScreens\.|StartupScreens\.|ViewsScreenshot\.)'
   ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$(nproc)" -E "$x_tests"
   ASAN_OPTIONS="${ASAN_OPTIONS}:detect_leaks=0" \
     ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$(nproc)" -R "$x_tests"

@@ -90,7 +90,19 @@ frame_of() {
   done
   return 1
 }
-focus() { xdotool windowfocus "$1" 2>/dev/null || true; sleep 0.3; }
+# focus <window>: gives the window the input focus and waits until it keeps it (a window the
+# program shows at the same time may take it first, when it is mapped a moment later).
+focus() {
+  for _ in $(seq 20); do
+    xdotool windowfocus "$1" 2>/dev/null || true
+    sleep 0.2
+    if [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; then
+      sleep 0.2
+      [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    fi
+  done
+  echo "window $1 does not keep the input focus"; return 1
+}
 # Typed text. xdotool maps each character outside the keyboard map to a spare key for the time of
 # its press; a busy program that reads the press after the map has changed again loses the
 # character, so such text goes slower.

@@ -2,17 +2,25 @@
 # Two people on two computers, the way they would use the program. The test makes a network of its
 # own: a bridge in a namespace of its own with one namespace per computer hanging on it by a veth
 # pair (10.23.0.1 "murex-a", 10.23.0.2 "murex-b"; nothing else is reachable). Each computer has its
-# own host name, home, runtime folder and Xvfb display, and is driven by typed keys:
+# own host name, home, runtime folder and Xvfb display, and is driven by typed keys and clicks:
 #   1. each first start: the setup wizard, typed; the main window appears on each display;
 #   2. each sees the other: both announce themselves and A answers B's announcement (seen on the
 #      bridge by presence_probe), each listens on its four channel ports;
 #   3. A composes a message of every kind 0-6 to B (Message menu, the peer tree, subject, body, a
-#      click on "送信"): B's received box and A's sent box hold each; B shows a display for kinds
-#      1-6 (a new window of B's program, with a picture in it) and none for kind 0;
-#   4. both exit through the File menu, start again and log in; their boxes are as they were.
-# While the program answers that its compose dialog is not there yet, step 3 is left out and says
-# so. Not driven yet, because their windows are still to come: B opening the message (A's row
-# "済"), the reply, the chat, the network undo, busy, refusal, enciphering a body for B to decipher.
+#      click on "送信"): B's received box and A's sent box hold each, unopened; B shows a display
+#      for kinds 1-6 (a new window of B's program, with a picture in it) and none for kind 0;
+#   4. A takes the diamond dust and the snow back by network undo (its sent box, Delete, OK): both
+#      leave B's box and A's, every crystal and snowflake window goes and no new one comes;
+#   5. B closes the displays of kinds 1-4 by their buttons; the messages stay in its box;
+#   6. B selects the newest message: it is marked opened in B's box and in A's sent box ("済");
+#   7. B replies (Message menu): A's received box holds "RE:" with the quoted body and B's text,
+#      and A shows its dialog;
+#   8. B turns busy on (Murex mode menu): A's message is answered busy, A says so, its sent row is
+#      "忙" and B stores nothing; B turns busy off again;
+#   9. A enciphers the body in the compose dialog (a password with its hint) and sends it: B's box
+#      holds the marked block and not the text; B deciphers it from the menu with the password and
+#      its box then holds the plain text;
+#  10. both exit through the File menu, start again and log in; their boxes are as they were.
 # A screenshot of each display at each step goes to the artifacts folder.
 # Exits 77 (skipped) when Xvfb, xdotool, nsenter, the Japanese font or network namespaces are missing.
 set -Eeuo pipefail
@@ -181,6 +189,11 @@ others_of() {
 displays_of_b() { DISPLAY=${display[b]} others_of b; }
 new_displays_of_b() { displays_of_b | grep -vxF -f "$work/before" || true; }
 has_new_display_of_b() { [ -n "$(new_displays_of_b)" ]; }
+new_display_drawn() {
+  local w
+  for w in $(new_displays_of_b); do [ "$(colours_of "$w")" -ge 4 ] && return 0; done
+  return 1
+}
 # B's windows besides the main window are exactly those listed in file $1.
 b_shows_only() { [ "$(displays_of_b | sort)" = "$(sort "$1")" ]; }
 # A message box of a side's program: titled "Murex21" like the main window, but narrower (B's
@@ -235,6 +248,12 @@ click_until_gone() {
   window_gone "$1" || { echo "window $1 did not close"; return 1; }
 }
 
+# type_into <window> <x> <y> <text>: a click into the field at that point of the window, then the text.
+type_into() {
+  click_at "$1" "$2" "$3"
+  typed "$4"
+}
+
 # The places in the main window (640x450 at the top left of an empty screen) that a user clicks:
 # the rows of the box tree and of the message list (newest first).
 tree_received=(60 180) tree_sent=(60 198)
@@ -262,7 +281,7 @@ compose_to_b() {
 send() {
   at "$1"
   click_at "$2" 36 65
-  wait_for 20 window_gone "$2" || { xwininfo -id "$2"; xdotool search --onlyvisible --pid "${pid[$1]}" '' getwindowname %@; return 1; }
+  wait_for 20 window_gone "$2"
 }
 
 echo "== 3. A sends a message of every kind; B shows each arrival display"
@@ -281,16 +300,13 @@ for kind in 0 1 2 3 4 5 6; do
     ! has_new_display_of_b || die "a message of kind 0 opened a window on B"
   else
     wait_for 20 has_new_display_of_b
-    sleep 0.5                                        # painted
-    drawn=0
+    # A picture in it (a flake starts above the screen and falls into it).
+    wait_for 20 new_display_drawn || die "B's display of kind $kind shows no picture"
     for w in $(new_displays_of_b); do
-      colours=$(colours_of "$w")
       echo "B, kind $kind: \"$(xdotool getwindowname "$w" 2>/dev/null)\"" \
-           "$(xdotool getwindowgeometry "$w" | tr -s ' \n' ' ') $colours colours"
-      [ "$colours" -lt 4 ] || drawn=1
+           "$(xdotool getwindowgeometry "$w" | tr -s ' \n' ' ') $(colours_of "$w") colours"
       display_of_kind[$kind]=$w
     done
-    [ "$drawn" = 1 ] || die "B's display of kind $kind shows no picture"
   fi
   # The displays of kinds 1-4 stay until B closes them; snow and crystals keep coming for a while.
   [ "$kind" -eq 4 ] && displays_of_b >"$work/displays_1_to_4"
@@ -394,19 +410,26 @@ wait_for 10 busy_is 0
 echo "== 9. A enciphers a body and sends it; B deciphers it with the password"
 secret="合言葉は山と川です。" cipher_password="yama-kawa-2026"
 compose_to_b 1 "暗号のお知らせ" "$secret"
+# The rows of the body below its first line: blank while it holds the one line of text, written
+# once the marked block has replaced it.
 eval "$(xdotool getwindowgeometry --shell "$compose")"
-body_rect="$(( X + 20 )) $(( Y + 240 )) 400 120"
-body_before=$("$grab" --digest $body_rect)
+body_rows="$(( X + 20 )) $(( Y + 260 )) 320 120"   # left of the dialogs the job shows
+[ "$("$grab" --colours $body_rows)" -eq 1 ] || die "the body rows below the text are not blank"
 keys alt+t a                                          # 作成ﾒｯｾｰｼﾞの暗号: 暗号化
+# The job shows its progress window and asks for the password in a window of its own.
 wait_for 20 window_of "${pid[a]}" "ﾊﾟｽﾜｰﾄﾞを入力してください"
-focus "$(window_of "${pid[a]}" "ﾊﾟｽﾜｰﾄﾞを入力してください")"
-# From the top: the hint, the password and its re-entry.
-typed "mountain and river"; keys Tab
-typed "$cipher_password"; keys Tab; typed "$cipher_password"
+wait_for 20 window_of "${pid[a]}" "変換中です..."
+asking=$(window_of "${pid[a]}" "ﾊﾟｽﾜｰﾄﾞを入力してください")
+focus "$asking"
+# From the top: the hint, the password and its re-entry, each clicked into first (a window the
+# worker shows while the progress window comes up takes typed keys only once it is clicked).
+type_into "$asking" 140 167 "mountain and river"
+type_into "$asking" 140 303 "$cipher_password"
+type_into "$asking" 140 351 "$cipher_password"
 shot "a-cipher-password.png"
 keys Return
-body_changed() { [ "$("$grab" --digest $body_rect)" != "$body_before" ]; }
-wait_for 60 body_changed
+body_written() { [ "$("$grab" --colours $body_rows)" -gt 1 ]; }
+wait_for 60 body_written
 sleep 0.3
 shot "a-cipher-body.png"
 displays_of_b >"$work/before"
@@ -422,8 +445,10 @@ wait_for 10 window_gone "$arrived"
 click_at "$frame_b" $(list_row 1)
 keys alt+t f                                          # 送受信ﾛｸﾞの暗号: 暗号解除
 wait_for 20 window_of "${pid[b]}" "ｾｷｭﾘﾃｨ"
-focus "$(window_of "${pid[b]}" "ｾｷｭﾘﾃｨ")"
-typed "$cipher_password"
+wait_for 20 window_of "${pid[b]}" "変換中です..."
+asking=$(window_of "${pid[b]}" "ｾｷｭﾘﾃｨ")
+focus "$asking"
+type_into "$asking" 200 66 "$cipher_password"
 shot "b-cipher-password.png"
 keys Return
 wait_for 60 box_holds b mrx_accept "$secret"
