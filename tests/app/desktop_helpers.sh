@@ -105,10 +105,11 @@ focus() {
 }
 # Typed text. xdotool maps each character outside the keyboard map to a spare key for the time of
 # its press; a busy program that reads the press after the map has changed again loses the
-# character, so such text goes slower.
+# character, so such text goes slower ($MUREX_TYPE_DELAY_MS between its keys: longer for the
+# sanitizers' slower build).
 typed() {
   if LC_ALL=C grep -q '[^ -~]' <<<"$1"; then
-    xdotool type --delay 150 "$1"
+    xdotool type --delay "${MUREX_TYPE_DELAY_MS:-200}" "$1"
   else
     xdotool type --delay 30 "$1"
   fi

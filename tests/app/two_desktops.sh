@@ -59,6 +59,8 @@ rm -f "$artifacts"/*.png                # the pictures of an earlier run, a fail
 export XDG_RUNTIME_DIR=$work/run-test   # for the screenshot tool, which runs outside both computers
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 started=$SECONDS
+# step <title>: the start of a step, with the time since the test began.
+step() { echo "== $* (at $(( SECONDS - started )) s)"; }
 
 # The bridge of the test's network; the probe listens on its address.
 ip link set lo up
@@ -125,7 +127,7 @@ password[a]="kaigi-2026-spring" password[b]="hanami-2026-april"
 "$probe" 4104 600 >"$work/probe.log" 2>"$work/probe.err" &
 started_pids+=("$!")
 
-echo "== 1. each first start: the setup wizard, typed"
+step "1. each first start: the setup wizard, typed"
 for side in a b; do
   at $side
   tips_off "$work/$side/home/.config"
@@ -138,7 +140,7 @@ for side in a b; do
   echo "$side: main window $(echo "$geometry" | tr -s ' \n' ' ')"
 done
 
-echo "== 2. each sees the other"
+step "2. each sees the other"
 # Presence line on the bridge: "<from> <kind> <group>,<host>,<user>".
 heard() { grep -q "^$1 $2 営業部,$3,$4\$" "$work/probe.log"; }
 wait_for 20 heard 10.23.0.1 32795 murex-a taro      # A's hello
@@ -284,10 +286,10 @@ send() {
   wait_for 20 window_gone "$2"
 }
 
-echo "== 3. A sends a message of every kind; B shows each arrival display"
+step "3. A sends a message of every kind; B shows each arrival display"
 for kind in 0 1 2 3 4 5 6; do
   subject="お知らせ その$kind"
-  compose_to_b "$kind" "$subject" "花子さんへ。種類${kind}の表示です。"
+  compose_to_b "$kind" "$subject" "Hanako, this one shows kind ${kind}."
   displays_of_b >"$work/before"
   [ "$kind" -eq 0 ] && shot "a-compose.png"
   send a "$compose"
@@ -314,7 +316,7 @@ for kind in 0 1 2 3 4 5 6; do
   shot "b-arrival-kind$kind.png"
 done
 
-echo "== 4. A takes the diamond dust and the snow back by network undo; B's copies and displays go"
+step "4. A takes the diamond dust and the snow back by network undo; B's copies and displays go"
 # In A's sent box (the box tree), the newest row, Delete, and OK to "禁断のﾈｯﾄﾜｰｸｱﾝﾄﾞｩを使いますか？".
 at a
 frame_a=$(frame_of "${pid[a]}")
@@ -339,7 +341,7 @@ for kind in 0 1 2 3 4; do
   box_holds b mrx_accept "お知らせ その$kind" || die "the undo took more than its message from B"
 done
 
-echo "== 5. B closes the displays of kinds 1-4; the messages stay"
+step "5. B closes the displays of kinds 1-4; the messages stay"
 at b
 focus "${display_of_kind[1]}"; keys Return           # the dialog's "確認"
 wait_for 10 window_gone "${display_of_kind[1]}"
@@ -351,7 +353,7 @@ click_until_gone "${display_of_kind[3]}" 300 152     # the UFO's, once it has la
 for kind in 1 2 3 4; do box_holds b mrx_accept "お知らせ その$kind"; done
 shot "b-displays-closed.png"
 
-echo "== 6. B opens the newest message; A's sent row turns 済"
+step "6. B opens the newest message; A's sent row turns 済"
 at b
 frame_b=$(frame_of "${pid[b]}")
 click_at "$frame_b" $(list_row 1)
@@ -362,7 +364,7 @@ sleep 0.5
 shot "b-opened.png"
 at a; shot "a-opened.png"
 
-echo "== 7. B replies: the reply reaches A with RE: and the quoted body"
+step "7. B replies: the reply reaches A with RE: and the quoted body"
 at b
 focus "$frame_b"
 keys alt+m h                                          # Message menu: 返信
@@ -376,7 +378,7 @@ shot "b-reply.png"
 at a; others_of a >"$work/before_a"; at b
 send b "$reply"
 wait_for 20 box_holds a mrx_accept "RE:お知らせ その4"
-box_holds a mrx_accept "> 花子さんへ。種類4の表示です。" || die "the reply does not quote the message"
+box_holds a mrx_accept "> Hanako, this one shows kind 4." || die "the reply does not quote the message"
 box_holds a mrx_accept "了解しました。" || die "the reply lost its own text"
 wait_for 20 box_holds b mrx_send "RE:お知らせ その4"
 # A shows the reply's dialog (kind 1); A closes it.
@@ -389,7 +391,7 @@ shot "a-reply-arrived.png"
 focus "$arrived"; keys Return
 wait_for 10 window_gone "$arrived"
 
-echo "== 8. B turns busy on; A's message comes back busy"
+step "8. B turns busy on; A's message comes back busy"
 busy_is() { grep -qi "no_accept=$1" "$(ini_of b)"; }
 at b
 focus "$frame_b"
@@ -407,7 +409,7 @@ focus "$frame_b"
 keys alt+w a
 wait_for 10 busy_is 0
 
-echo "== 9. A enciphers a body and sends it; B deciphers it with the password"
+step "9. A enciphers a body and sends it; B deciphers it with the password"
 secret="合言葉は山と川です。" cipher_password="yama-kawa-2026"
 compose_to_b 1 "暗号のお知らせ" "$secret"
 # The rows of the body below its first line: blank while it holds the one line of text, written
@@ -456,7 +458,7 @@ box_lacks b mrx_accept "/+++BeginQuillonSoftHushvaultVersion3+++/" || die "B kep
 sleep 0.5
 shot "b-deciphered.png"
 
-echo "== 10. both exit, start again and log in; the boxes are as they were"
+step "10. both exit, start again and log in; the boxes are as they were"
 declare -A boxes_before
 for side in a b; do
   at $side
