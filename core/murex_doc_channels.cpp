@@ -315,10 +315,11 @@ void CMurexDoc::OnReceiveReply(CMsg msg, const QHostAddress& from)
         break;
     case MSGRES_REFUSED:
     case MSGRES_BUSY:
+        // Filed before the user is told: the box stays open until answered.
         msg.m_nState = MSGSTATE_BUSY;
         msg.m_nIncoming = 0;
-        Tell(msg.m_strTo + murex::cp932("さんは忙しいので何も受け付けません。ﾒｯｾｰｼﾞは送信できません。"));
         if (AppendAndStore(BOX_SENT, msg)) UpdateViews(20 + BOX_SENT);
+        Tell(msg.m_strTo + murex::cp932("さんは忙しいので何も受け付けません。ﾒｯｾｰｼﾞは送信できません。"));
         break;
     case MSGRES_NO_EFFECTS:
         Tell(msg.m_strTo +

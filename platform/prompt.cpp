@@ -54,6 +54,7 @@ PromptAnswer defaultAnswer(PromptButtons buttons)
 
 PromptAnswer ScriptedPrompt::ask(const Prompt& prompt)
 {
+    if (onAsk) onAsk(prompt);
     std::lock_guard lock(mutex_);
     asked_.push_back(prompt);
     if (answers_.empty()) return defaultAnswer(prompt.buttons);

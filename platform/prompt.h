@@ -5,6 +5,7 @@
 #include <concepts>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -54,6 +55,9 @@ public:
     }
 
     PromptAnswer ask(const Prompt& prompt) override;
+
+    // Called with each prompt as it is asked, before it is answered (a box the user still has open).
+    std::function<void(const Prompt&)> onAsk;
 
     std::vector<Prompt> asked() const;
     std::vector<std::string> texts() const;

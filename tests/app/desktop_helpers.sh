@@ -79,11 +79,11 @@ start_xvfb() {
 display_answers() { kill -0 "$2" 2>/dev/null && DISPLAY=$1 xdotool getdisplaygeometry; }
 
 # The visible window of a process whose title matches (there may be several windows).
-window_of() { xdotool search --onlyvisible --pid "$1" --name "$2" 2>/dev/null | tail -n1; }
+window_of() { xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | tail -n1; }
 # The main window: titled "Murex21" like the message boxes, but as wide as the stored placement.
 frame_of() {
   local w
-  for w in $(xdotool search --onlyvisible --pid "$1" --name '^Murex21$' 2>/dev/null); do
+  for w in $(xdotool search --all --onlyvisible --pid "$1" --name '^Murex21$' 2>/dev/null); do
     if [ "$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')" -ge 600 ]; then
       echo "$w"; return 0
     fi

@@ -46,7 +46,7 @@ failed() {
     export DISPLAY=${display[$side]}
     shot "$side-failure.png" || true
     echo "$side's windows:"
-    for w in $(xdotool search --onlyvisible --pid "${pid[$side]:-0}" '' 2>/dev/null); do
+    for w in $(xdotool search --all --onlyvisible --pid "${pid[$side]:-0}" '' 2>/dev/null); do
       echo "  $w \"$(xdotool getwindowname "$w")\" $(xdotool getwindowgeometry "$w" | tr -s ' \n' ' ')"
     done
   done
@@ -178,14 +178,12 @@ box_state() {
     line == 7 && $0 == subject { print substr(numbers, length(numbers) - 1, 1) }'
 }
 state_is() { [ "$(box_state "$1" "$2" "$3")" = "$4" ]; }
-# The visible windows of a side's program other than its main window, one a line (a search by
-# process can name the root window too: it is left out).
+# The visible windows of a side's program other than its main window, one a line.
 others_of() {
-  local frame root w
+  local frame w
   frame=$(frame_of "${pid[$1]}")
-  root=$(( $(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p') ))
-  for w in $(xdotool search --onlyvisible --pid "${pid[$1]}" '' 2>/dev/null); do
-    [ "$w" = "$frame" ] || [ "$w" = "$root" ] || echo "$w"
+  for w in $(xdotool search --all --onlyvisible --pid "${pid[$1]}" '' 2>/dev/null); do
+    [ "$w" = "$frame" ] || echo "$w"
   done
 }
 displays_of_b() { DISPLAY=${display[b]} others_of b; }
@@ -202,7 +200,7 @@ b_shows_only() { [ "$(displays_of_b | sort)" = "$(sort "$1")" ]; }
 # arrival displays are titled so too; only A's program is asked).
 message_box_of() {
   local w
-  for w in $(xdotool search --onlyvisible --pid "${pid[$1]}" --name '^Murex21$' 2>/dev/null); do
+  for w in $(xdotool search --all --onlyvisible --pid "${pid[$1]}" --name '^Murex21$' 2>/dev/null); do
     if [ "$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')" -lt 600 ]; then
       echo "$w"; return 0
     fi

@@ -133,8 +133,15 @@ TEST(Channels, BusyAndRefusedRecipientsAnswerWithTheBusyText)
             b.profile.writeInt("Settings", "bobno_accept", 1);
         else
             b.doc->m_listPeers.ToggleRefused("alice - HOSTA");
+        // The sent box file holds the answer while the user is still being told.
+        std::string fileWhenTold;
+        a.prompt.onAsk = [&](const murex::Prompt&) {
+            murex::readWholeFile(a.doc->BoxFilePath(BOX_SENT), fileWhenTold, 1 << 20);
+        };
         ASSERT_TRUE(DocPair::Send(a, DocPair::Message(a, b, "knock")));
         ASSERT_TRUE(doctest::WaitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
+        ASSERT_TRUE(doctest::WaitFor([&] { return !a.prompt.texts().empty(); }, kWaitMs));
+        EXPECT_NE(fileWhenTold.find("knock"), std::string::npos);
         EXPECT_TRUE(b.doc->m_listReceived.empty());
         const CMsgItem& sent = a.doc->m_listSent.front();
         EXPECT_EQ(sent.m_nResult, busy ? MSGRES_BUSY : MSGRES_REFUSED);
