@@ -13,11 +13,14 @@
 #include "platform/cp932.h"
 #include "ui/cipher/cipher_job_runner.h"
 #include "ui/cipher/qt_crypt_prompts.h"
+#include "ui/dialogs/about_dlg.h"
 #include "ui/frame/frame_commands.h"
 #include "ui/frame/main_frame.h"
 #include "ui/frame/program_command_dialogs.h"
 #include "ui/frame/program_window_factory.h"
 #include "ui/startup/qt_startup_dialogs.h"
+#include "ui/views/view_printer.h"
+#include "ui/views/murex_view.h"
 
 CMurexApp::CMurexApp(std::string profilePath, std::string instanceName)
     : m_profile(std::move(profilePath)), m_instance(instanceName), m_tool(&m_prompt)
@@ -58,7 +61,7 @@ bool CMurexApp::InitInstance()
 
     RouteLibraryMessages(m_prompt);
     m_startup = std::make_unique<QtStartupDialogs>(m_prompt);
-    m_windows = std::make_unique<ProgramWindowFactory>(m_prompt);
+    m_windows = std::make_unique<ProgramWindowFactory>(m_prompt, &m_sound);
     m_dialogs = std::make_unique<ProgramCommandDialogs>(
         [this](CMurexDoc& doc) { return m_startup->RunAddUserWizard(doc); }, *m_windows);
     m_cryptPrompts = std::make_shared<QtCryptPrompts>(m_profile, m_prompt, &m_sound);
@@ -81,6 +84,8 @@ bool CMurexApp::InitInstance()
     frame.mainView.cipherWindows = m_windows.get();
     m_frame = std::make_unique<CMainFrame>(frame);
     m_windows->SetParentWindow(m_frame.get());
+    m_windows->SetMainView(&m_frame->MainView().Logic(), &m_frame->MainView());
+    m_windows->SetDocument(m_doc.get(), &m_frame->MainView());
     m_tool.SetWindowDirectory(m_frame.get());
     QObject::connect(m_frame.get(), &CMainFrame::exited, qApp, &QCoreApplication::quit);
 
@@ -102,7 +107,10 @@ void CMurexApp::ExitInstance()
 {
     m_instance.stopListening();
     m_tool.SetWindowDirectory(nullptr);
-    if (m_windows) m_windows->SetParentWindow(nullptr);
+    if (m_windows) {
+        m_windows->SetParentWindow(nullptr);
+        m_windows->SetDocument(nullptr, nullptr);
+    }
     m_frame.reset();  // the views go with it; the main view stops its cipher job
     if (m_cipher) m_cipher->Shutdown();
     if (m_cryptPrompts) m_cryptPrompts->Shutdown();
@@ -117,7 +125,7 @@ void CMurexApp::ExitInstance()
 
 std::optional<CommandState> CMurexApp::OnUpdateCommand(int command) const
 {
-    if (command == ID_APP_ABOUT || command == ID_FILE_SAVE) return CommandState{};
+    if (command == ID_APP_ABOUT || command == ID_FILE_SAVE || command == ID_FILE_PRINT_SETUP) return CommandState{};
     return std::nullopt;
 }
 
@@ -125,10 +133,16 @@ bool CMurexApp::OnCommand(int command)
 {
     switch (command) {
     case ID_APP_ABOUT:
-        if (m_windows) m_windows->TellNotAvailable("ﾊﾞｰｼﾞｮﾝ情報");
+    {
+        CAboutDlg about(m_frame.get());
+        about.exec();
         return true;
+    }
     case ID_FILE_SAVE:
         SaveEmptyDocument();
+        return true;
+    case ID_FILE_PRINT_SETUP:
+        RunPageSetup(m_frame.get());
         return true;
     default:
         return false;

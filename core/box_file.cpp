@@ -112,6 +112,13 @@ void trimTrailingSpace(std::string& text)
     text.erase(keep == std::string::npos ? 0 : keep + 1);
 }
 
+// The date line as the record's date-time, which stays valid: a number beyond the dates a date-time
+// holds is taken as the nearest one it does, so the message keeps its key text.
+murex::OleDate dateOfLine(std::string_view line)
+{
+    return murex::OleDate(std::clamp(murex::leadingDouble(line), murex::OleDate::kMin, murex::OleDate::kMax));
+}
+
 }  // namespace
 
 void AppendBoxRecord(std::string& out, const MsgFields& msg)
@@ -183,7 +190,7 @@ int ReadBoxRecords(std::string_view file, CMsgItemList& list, std::string_view b
         if (!reader.next(line)) return drop(), BOXREAD_CUT;
         item.m_strFromHost = line;
         if (!reader.next(date)) return drop(), BOXREAD_CUT;
-        item.m_time = murex::OleDate(murex::leadingDouble(date));
+        item.m_time = dateOfLine(date);
         if (!reader.next(numbers)) return drop(), BOXREAD_CUT;
         if (!reader.next(line)) return drop(), BOXREAD_CUT;
         item.m_strSubject = line;

@@ -6,6 +6,7 @@
 
 #include <QNetworkInterface>
 #include <QTimer>
+#include <QNetworkProxy>
 #include <QUdpSocket>
 #include <QVariant>
 
@@ -40,6 +41,7 @@ bool CBroadcastSocket::Create(int port, bool dontRoute)
     if (port <= 0 || port > 65535) return false;
     m_nPort = port;
     auto socket = std::make_unique<QUdpSocket>();
+    socket->setProxy(QNetworkProxy::NoProxy);
     if (!socket->bind(QHostAddress::AnyIPv4, static_cast<quint16>(port),
                       QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
         return false;

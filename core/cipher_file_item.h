@@ -12,6 +12,7 @@
 
 #include "core/cipher_job_codes.h"
 #include "core/key_table.h"
+#include "core/second_key.h"
 #include "core/window_id.h"
 
 // The request code of a window that asks for a job.
@@ -34,10 +35,10 @@ std::string CipherTargetOf(const std::string& path, const std::string& kind);
 struct CipherJobSetup {
     std::int32_t mode = 10;        // text job
     std::int32_t direction = 0;    // 0 encrypt, 1 decrypt
-    std::string secondKey = "12";  // "12" none, else "0" to "11"
+    std::string secondKey = NoSecondKeyText();  // SecondKeyText of the user's second key
     KeyTable keys;                 // the document's key table, copied by role into the job
     std::string source, dest, work1, work2;
-    int cpu = 1;  // Settings "cpu": 0 highest, 1 normal, 2 lowest
+    int cpu = 1;  // CryptCpuSetting: 0 highest, 1 normal, 2 lowest
 };
 
 // Where a job's reports go; called on the user-interface thread.
@@ -46,6 +47,9 @@ struct CipherJobCallbacks {
     // Once per job: the end code, the path of the file that failed (800) and the job's result path.
     std::function<void(std::int32_t result, const std::string& failedPath, const std::string& dest)> done;
 };
+
+// The longest the end of the main view waits for a cipher worker.
+inline constexpr int kCipherShutdownWaitMs = 1000;
 
 // Runs one cipher job at a time on a worker thread.
 class CipherJobRunner {
@@ -58,8 +62,9 @@ public:
     // Asks the running job to stop at its next progress point.
     virtual void Cancel() = 0;
     virtual bool IsRunning() const = 0;
-    // Cancels the job, answers an open prompt as cancelled, waits a bounded time for the worker and
-    // drops every report still on its way.
+    // Cancels the job, answers an open prompt as cancelled, waits up to kCipherShutdownWaitMs for the
+    // worker and drops every report still on its way. A worker that has not ended by then is let go
+    // with its own hold on the job record.
     virtual void Shutdown() = 0;
 };
 

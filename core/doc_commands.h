@@ -28,5 +28,13 @@ enum DocCommand : int {
     ID_HELP_HOME_PAGE = 32786,
 };
 
+// Commands of the message list and the text view.
+enum ViewCommand : int {
+    ID_LIST_DELETE = 32774,
+    ID_LIST_REPLY = 32804,
+    ID_CRYPT_ENCRYPT = 32813,
+    ID_CRYPT_DECRYPT = 32837,
+};
+
 // The menu item text of a command, in CP932; empty for an unknown identifier.
 std::string DocCommandText(int command);

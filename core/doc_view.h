@@ -35,6 +35,9 @@ enum ViewMessage : int {
     UM_CIPHER_RESULT = WM_APP + 26,
 };
 
+// Code of UM_LIST_COMMAND: the notice of a received message reached its sender, the message is opened.
+inline constexpr int LISTCMD_RECEIVED_OPENED = 1;
+
 // Codes of UM_VIEW_COMMAND.
 inline constexpr int VIEWCMD_EXIT = 1;
 inline constexpr int VIEWCMD_SYSTEM_SETTINGS = 2;
@@ -45,7 +48,9 @@ class DocView {
 public:
     virtual ~DocView() = default;
 
-    virtual void OnBoxUpdate(int /*boxCode*/) {}                                  // UM_BOX_UPDATE
+    // UM_BOX_UPDATE. The document writes a box file itself before it tells of the change (codes 10-13,
+    // 20-23, 30-33): the list only shows, refilling (10-13) or appending the last item (20-23).
+    virtual void OnBoxUpdate(int /*boxCode*/) {}
     virtual void OnMsgArrived(const CMsg& /*msg*/, int /*kind*/) {}               // UM_MSG_ARRIVED
     virtual void OnMsgRetract(const CMsg& /*msg*/, int /*kind*/) {}               // UM_MSG_RETRACT
     virtual void OnSaveShownText(const CMsgRow& /*row*/, int /*code*/) {}         // UM_SAVE_SHOWN_TEXT

@@ -13,6 +13,15 @@ std::optional<KeyPair> DeriveKeyPair(CCipher& cipher, std::string_view p, std::s
     return pair;
 }
 
+std::optional<KeyPair> DerivePasswordKeyPair(CCipher& cipher, std::string_view p, std::string_view q,
+                                             std::string_view prefix, std::string_view password)
+{
+    if (password.size() > kMaxPasswordBytes) return std::nullopt;
+    std::string text(prefix);
+    text += password;
+    return DeriveKeyPair(cipher, p, q, text);
+}
+
 KeyTable SystemKeyTable(CCipher& cipher, const KeyConstants& constants)
 {
     KeyTable keys;

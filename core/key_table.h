@@ -29,6 +29,12 @@ struct KeyPair {
 std::optional<KeyPair> DeriveKeyPair(CCipher& cipher, std::string_view p, std::string_view q,
                                      std::string_view text);
 
+// The key pair of a password behind a salt or random prefix: DeriveKeyPair of prefix followed by
+// password. nullopt when the password is longer than kMaxPasswordBytes or a derivation fails. The
+// document's user key, a job's session key and every password try derive their pair here.
+std::optional<KeyPair> DerivePasswordKeyPair(CCipher& cipher, std::string_view p, std::string_view q,
+                                             std::string_view prefix, std::string_view password);
+
 // The system's part of the table: n, p, q and the built-in pair derived from the built-in phrase (its
 // slots stay empty when the derivation fails).
 KeyTable SystemKeyTable(CCipher& cipher, const KeyConstants& constants);

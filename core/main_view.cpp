@@ -87,10 +87,10 @@ MainView::~MainView()
     m_doc.m_cipherJobQuery = nullptr;
     m_timers.clear();
     m_pBroadcast.reset();
-    // The worker ends (or is let go) before the job's dialog and the queue's state go away.
+    // The worker ends (or, after kCipherShutdownWaitMs, is let go) before the job's dialog and the
+    // queue's state go away.
     if (m_services.cipher) m_services.cipher->Shutdown();
     m_pProgressDlg.reset();
-    m_worker.StopAndForget(std::chrono::milliseconds(1000));
     // Message display windows end with the main view, their owner.
     m_doc.m_listMsgWnd.clear();
     m_shell.RemoveTrayIcon();
@@ -385,20 +385,22 @@ void MainView::RebuildPeerListIfOpen()
 
 int MainView::OnSendComposed(const CSendContent& content)
 {
-    auto& sendList = m_windows.Compose().m_listSend;
+    ComposeDialog& dlg = m_windows.Compose();
+    dlg.m_listReceived.clear();
     const murex::OleDate time = Now();
     const std::string ownHost = m_doc.m_strHost;
-    if (ownHost.empty()) {
-        sendList.clear();
-        return 0;
-    }
-    const std::vector<CRecipient> recipients = std::move(sendList);
-    sendList.clear();
+    const std::vector<CRecipient> recipients = std::move(dlg.m_listSend);
+    dlg.m_listSend.clear();
+    // Network undo takes back m_msgLastSent: it is offered only when exactly one computer took this
+    // message, never after a send that left m_msgLastSent holding an older one.
+    m_doc.m_bUndoReady = false;
+    if (ownHost.empty()) return 0;
     for (const CRecipient& to : recipients) {
         m_shell.SetWaitCursor(true);
-        SendToRecipient(to, content, ownHost, time);
+        if (SendToRecipient(to, content, ownHost, time)) dlg.m_listReceived.push_back(to);
         m_shell.SetWaitCursor(false);
     }
+    m_doc.m_bUndoReady = dlg.m_listReceived.size() == 1;
     return 1;
 }
 
@@ -549,7 +551,7 @@ int MainView::OnMessageArrived(CMsg msg, int kind)
         msg.m_nResult = MSGRES_NO_EFFECTS;
         msg.m_nIncoming = 0;
         m_shell.SetTrayIcon(TRAYICON_NEW, TipNew());
-        m_doc.SendReply(msg);
+        m_doc.QueueReply(msg);
         StartTimer(ID_TIMER_BLINK, kBlinkMs);
         return 0;
     }
@@ -627,19 +629,22 @@ void MainView::OpenChatWindow(const std::string& host, const std::string& user)
 
 int MainView::OnMessageRetracted(CMsg msg, int kind)
 {
-    if (m_worker.IsRunning() || IsCipherJobRunning()) {
+    if (IsCipherJobRunning()) {
         msg.m_nResult = MSGRES_UNDO_LATER;
-        m_doc.SendReply(msg);
+        m_doc.QueueReply(msg);
         return 0;
     }
-    if (m_doc.RemoveMsg(m_doc.m_listReceived, msg)) {
+    // 8888 promises that the message is gone: it goes out only once the box file no longer holds it.
+    const int removed = m_doc.RemoveAndStore(BOX_RECEIVED, msg);
+    if (removed < 0) return 0;  // the user has been told; the message stays and nothing is answered
+    if (removed) {
         msg.m_nResult = MSGRES_UNDO_DONE;
-        m_doc.SendReply(msg);
+        m_doc.QueueReply(msg);
         if (m_doc.m_nCurBox == BOX_RECEIVED) m_doc.NotifyListCommand(msg, 10);
         m_doc.UpdateViews(10 + BOX_RECEIVED);
     } else {
         msg.m_nResult = MSGRES_UNDO_NOT_FOUND;
-        m_doc.SendReply(msg);
+        m_doc.QueueReply(msg);
     }
     switch (kind) {
     case MSGKIND_NONE:
@@ -698,6 +703,12 @@ int MainView::CloseDiamondDustWindows()
 {
     m_doc.m_listDiamond.clear();
     return 1;
+}
+
+int MainView::CloseFallenWindow(int kind, const ArrivalDisplay* window)
+{
+    if (kind != MSGKIND_SNOW && kind != MSGKIND_DIAMOND_DUST) return 0;
+    return EraseFirst(*m_doc.ArrivalListOf(kind), [&](const ArrivalDisplay& w) { return &w == window; });
 }
 
 int MainView::CloseMessageWindow(const murex::OleDate& opened, int id)

@@ -1,5 +1,5 @@
 // The main view's logic: the resident hub of the program. It owns the presence socket and its
-// cycle, the timers, the tray icon's state and click logic, the cipher worker slot, and it opens
+// cycle, the timers, the tray icon's state and click logic, the cipher job queue, and it opens
 // every window through the window factory, keeping the document's window lists. The widget wires
 // Qt to it; tests drive it with fakes (clock, pauses and double-click time are injectable).
 #pragma once
@@ -18,11 +18,11 @@
 #include "core/cipher_file_item.h"
 #include "core/crypt_request.h"
 #include "core/doc_view.h"
-#include "core/main_view_worker.h"
 #include "core/presence.h"
 #include "core/recipient.h"
 #include "platform/ole_date.h"
 
+class ArrivalDisplay;
 class CBroadcastSocket;
 class ChatWindow;
 class CMurexDoc;
@@ -117,12 +117,12 @@ public:
     int CloseBuildingWindow(const CMsg& msg);
     int CloseSnowWindows();
     int CloseDiamondDustWindows();
+    // A snowflake or crystal whose fall has ended leaves its list (kind 5 or 6); 1 when found.
+    int CloseFallenWindow(int kind, const ArrivalDisplay* window);
     int CloseMessageWindow(const murex::OleDate& opened, int id);
     void UpdateMessageWindows(const CMsg& msg);
     int CloseChatWindow(const CMsg& pair);
     void OpenChatWindow(const std::string& host, const std::string& user);
-
-    CipherWorker& Worker() { return m_worker; }
 
     // The cipher job queue: one job at a time on the document's shared work files.
     int OnQueueCipherFile(const CCryptRequest& request, int code);
@@ -185,7 +185,6 @@ private:
     std::unique_ptr<CBroadcastSocket> m_pBroadcast;
     std::unique_ptr<PresenceHandler> m_presence;
     QTimer m_peerListRefresh;  // rebuilds the peer-list dialog after the datagrams at hand
-    CipherWorker m_worker;
 
     // The cipher job in progress: recorded from its start until its end is handled.
     bool m_bCipherJob = false;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "core/crypt_settings.h"
 #include "core/main_view.h"
 #include "core/main_view_shell.h"
 #include "core/murex_doc.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr char kSettings[] = "Settings";
 constexpr int kMaxCancelPercent = 80;
 
 // Why a work file is refused, in the order the checks are made; None when it may be queued.
@@ -58,12 +58,6 @@ murex::Prompt RefusalPrompt(FileRefusal refusal)
     default:
         return {murex::cp932("ﾌｧｲﾙが空なので登録されません。"), murex::kAppCaption, PromptIcon::None};
     }
-}
-
-// The user's second key: "0" to "11", else "12" (none).
-std::string SecondKeyText(int value)
-{
-    return value >= 0 && value <= 11 ? std::to_string(value) : std::string("12");
 }
 
 }  // namespace
@@ -110,13 +104,13 @@ void MainView::StartNextCipherJob(std::deque<CCipherFileItem>& queue, int mode, 
     CipherJobSetup setup;
     setup.mode = mode;
     setup.direction = item.m_strKind == CipherKindCipher() ? 1 : 0;
-    setup.secondKey = SecondKeyText(profile.readInt(kSettings, m_doc.UserValueName("second_key"), 12));
+    setup.secondKey = SecondKeySetting(profile, m_doc.m_strUser);
     setup.keys = m_doc.m_szKeys;
     setup.source = item.m_strPath;
     setup.dest = item.m_strTarget;
     setup.work1 = m_doc.m_strTempFile;
     setup.work2 = m_doc.m_strHexFile;
-    setup.cpu = profile.readInt(kSettings, "cpu", 1);
+    setup.cpu = CryptCpuSetting(profile);
 
     m_shell.SetWaitCursor(true);
     CipherJobRunner* runner = m_services.cipher;

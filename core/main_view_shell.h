@@ -26,6 +26,9 @@ public:
     virtual bool IsMainWindowVisible() const = 0;
     virtual void BringMainWindowToFront() = 0;
     virtual void MakeMainWindowTopmost() = 0;
+    // Ends a topmost state: the window goes back among the normal windows, on top of them; neither
+    // moved nor resized.
+    virtual void EndMainWindowTopmost() = 0;
     virtual void SetWaitCursor(bool on) = 0;
     virtual int ScreenWidth() const = 0;
     virtual int ScreenHeight() const = 0;

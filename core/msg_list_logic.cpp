@@ -218,6 +218,9 @@ void MsgListLogic::OnListCommand(const CMsg& msg, int code)
         m_doc.SaveBox(m_doc.m_listSent, m_doc.m_strSendFile);
         if (m_doc.m_nCurBox == BOX_SENT) MarkRowOpened(msg, true);
         break;
+    case LISTCMD_RECEIVED_OPENED:
+        if (m_doc.m_nCurBox == BOX_RECEIVED) MarkRowOpened(msg, false);
+        break;
     case 3:
         OnEncrypt();
         break;
@@ -296,14 +299,9 @@ bool MsgListLogic::ShowRowMessage(int row)
     if (box == BOX_RECEIVED && m_rowSel.m_strState == StateText(MSGSTATE_UNOPENED) &&
         m_doc.FindPeer(msg.m_strFromHost, msg.m_strFrom)) {
         m_bReceiptIdle = false;
-        // Marked opened only once the sender has the notice; a failed notice leaves it unopened.
-        if (m_doc.SendOpenedNotice(msg)) {
-            m_doc.MarkOpened(m_doc.m_listReceived, msg);
-            if (m_doc.m_msgShown == msg) m_doc.m_msgShown.m_nState = MSGSTATE_OPENED;
-            m_doc.SaveBox(m_doc.m_listReceived, m_doc.m_strAcceptFile);
-            MarkRowOpened(msg, false);
-            m_doc.NotifyMailSeen(0);
-        }
+        // The document marks it opened once the sender has the notice (code 1 of UM_LIST_COMMAND);
+        // a notice that fails leaves it unopened.
+        m_doc.SendOpenedNotice(msg);
         m_bReceiptIdle = true;
     }
     m_rowSel.m_strPeerHost = PeerHostOf(msg);
@@ -431,22 +429,22 @@ bool MsgListLogic::CanReply(bool anySelected) const
 bool MsgListLogic::OnCommand(int command, int row, const std::vector<int>& selected)
 {
     switch (command) {
-    case ID_LIST_UNDO:
+    case ID_EDIT_UNDO:
         m_doc.OnNetworkUndo();
         return true;
     case ID_LIST_DELETE:
         OnDeleteMessage(selected);
         return true;
-    case ID_LIST_NEW_MESSAGE:
+    case ID_MESSAGE_NEW:
         m_doc.OnSendNew();
         return true;
     case ID_LIST_REPLY:
         OnReply(row);
         return true;
-    case ID_LIST_ENCRYPT:
+    case ID_CRYPT_ENCRYPT:
         OnEncrypt();
         return true;
-    case ID_LIST_DECRYPT:
+    case ID_CRYPT_DECRYPT:
         OnDecrypt();
         return true;
     default:

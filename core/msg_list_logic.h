@@ -11,20 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "core/doc_commands.h"
 #include "core/msg_row.h"
 #include "platform/ole_date.h"
 
 class CMurexDoc;
 class CMsgItem;
 class CMsg;
-
-// Menu and command ids of the list.
-inline constexpr int ID_LIST_DELETE = 32774;
-inline constexpr int ID_LIST_REPLY = 32804;
-inline constexpr int ID_LIST_ENCRYPT = 32813;
-inline constexpr int ID_LIST_DECRYPT = 32837;
-inline constexpr int ID_LIST_UNDO = 57643;
-inline constexpr int ID_LIST_NEW_MESSAGE = 32839;
 
 // Default of Settings "2_col1", the list width the first column's title width comes from.
 inline constexpr int kDefaultListWidth = 500;

@@ -29,8 +29,13 @@ CMurexDoc::CMurexDoc(const DocServices& services)
       m_prompt(services.prompt), m_startup(services.startup), m_dialogs(services.dialogs),
       m_sound(services.sound), m_resolver(services.resolver), m_listenAddress(services.listenAddress),
       m_connectTimeoutMs(services.connectTimeoutMs), m_channelLimits(services.channelLimits),
-      m_keyConstants(KeyConstants::FromProfile(*services.profile))
+      m_keyConstants(KeyConstants::FromProfile(*services.profile)),
+      m_channelBudget(services.channelLimits.sharedBytes)
 {
+    OutboxLimits outbox;
+    outbox.connectTimeoutMs = m_connectTimeoutMs;
+    m_outbox = std::make_unique<ChannelOutbox>(
+        outbox, m_listenAddress == QHostAddress(QHostAddress::AnyIPv4) ? QHostAddress() : m_listenAddress);
     if (!m_resolver) {
         m_systemResolver = std::make_unique<SystemHostResolver>();
         m_resolver = m_systemResolver.get();
@@ -70,6 +75,7 @@ CMurexDoc::~CMurexDoc()
     DeleteContents();
     for (auto& listener : m_pListen)
         listener.reset();  // closes the accepted connections too
+    m_outbox.reset();
     FreeRowEntries(m_listDragRows);
     for (int box = BOX_RECEIVED; box <= BOX_DRAFTS; ++box)
         ClearBox(*GetBox(box));
@@ -137,10 +143,7 @@ bool CMurexDoc::SetUserKey(std::string_view password, std::string_view prefix)
 {
     m_szKeys[KEY_USER_E].clear();
     m_szKeys[KEY_USER_D].clear();
-    if (password.size() > kMaxPasswordBytes) return false;
-    std::string text(prefix);
-    text += password;
-    const auto pair = DeriveKeyPair(KeyCipher(), m_szKeys[KEY_P], m_szKeys[KEY_Q], text);
+    const auto pair = DerivePasswordKeyPair(KeyCipher(), m_szKeys[KEY_P], m_szKeys[KEY_Q], prefix, password);
     if (!pair) return false;
     m_szKeys[KEY_USER_E] = pair->e;
     m_szKeys[KEY_USER_D] = pair->d;

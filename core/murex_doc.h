@@ -19,6 +19,7 @@
 
 #include "core/box_file.h"
 #include "core/channel.h"
+#include "core/channel_outbox.h"
 #include "core/cipher_file_item.h"
 #include "core/crypt_request.h"
 #include "core/doc_view.h"
@@ -88,6 +89,9 @@ struct DocServices {
     ChannelLimits channelLimits;
 };
 
+// Whether two messages are the same one in a mail box: sender, recipient, subject and the time text.
+bool SameMessageKey(const MsgFields& a, const MsgFields& b);
+
 class CMurexDoc {
 public:
     explicit CMurexDoc(const DocServices& services);
@@ -121,8 +125,16 @@ public:
     void CloseReplyChannel() { CloseChannel(CHANNEL_REPLY); }
     void CloseNoticeChannel() { CloseChannel(CHANNEL_NOTICE); }
     int SendUndoRequest(const CMsg& msg);
+    // The whole exchange of a reply with its question to try again: for what the user starts (a chat line).
     int SendReply(const CMsg& msg);
+    // A reply or answer that a peer's record causes, to the record's m_strFromHost: queued and sent
+    // without holding the program. False when the computer is unknown or the queue is full.
+    bool QueueReply(const CMsg& msg);
+    // Queued like a reply, on channel 3; 1 when queued. Once it is delivered the received message is
+    // marked opened, stored and its row told (UM_LIST_COMMAND code 1).
     int SendOpenedNotice(const CMsg& msg);
+    // Records queued and not yet delivered or given up.
+    std::size_t PendingSends() const { return m_outbox->Pending(); }
     void AcceptMsgChannel();
     void OnReceiveMsg(CMsg msg);
     void OnReceiveUndo(CMsg msg);
@@ -219,10 +231,21 @@ public:
     // has been read again: the user is told once, and SaveBox refuses it.
     int LoadBox(CMsgItemList& list, const std::string& path);
     void ClearBox(CMsgItemList& list);
-    // Replaces the box file atomically; a failure is shown and leaves the old file as it was.
-    // False without writing for a file the last load could not read.
+    // Replaces the box file atomically; a failure is shown and leaves the old file as it was. A box of
+    // the document whose file could not be read is never written over (false, without a word: the
+    // load told the user).
     bool SaveBox(const CMsgItemList& list, const std::string& path);
-    bool IsBoxFileUnread(const std::string& path) const { return m_unreadBoxFiles.count(path) != 0; }
+    // Whether path is the file of a box whose last load could not read it.
+    bool IsBoxFileUnread(const std::string& path) const;
+    // Writes box 0-3 to its file.
+    bool StoreBox(int box);
+    // Changes of a box that are answered to a peer: each changes the box and writes its file, and when
+    // the file cannot be written puts the box back as it was (the user is told). Append: whether it is
+    // stored. Remove and mark opened (the first message with msg's key): 1 done and stored, 0 no such
+    // message, -1 not stored.
+    bool AppendAndStore(int box, const CMsg& msg);
+    int RemoveAndStore(int box, const CMsg& msg);
+    int MarkOpenedAndStore(int box, const CMsg& msg);
     void AddRowEntry(std::vector<DragEntry>& list, std::int32_t item, const CMsgRow& row);
     void FreeRowEntries(std::vector<DragEntry>& list);
 
@@ -285,6 +308,12 @@ public:
 
 private:
     void BuildDataPaths();
+    // Removes what killed saves left beside the data files and loads the four boxes.
+    void LoadBoxes();
+    // Whether box 0-3 may change: a box whose file could not be read is read again first, and while it
+    // still cannot be, the user is told and the box stays as it is.
+    bool ChangeableBox(int box);
+    int BoxIndexOf(const CMsgItemList& list) const;
     void ReadSettings();
     CCipher& KeyCipher() { return m_util.m_cipher; }
 
@@ -294,6 +323,9 @@ private:
     // The whole exchange of a reply or an undo request: look up, connect, send, close, and on failure
     // ask whether to try again.
     int SendWholeExchange(int channel, const CMsg& msg, const std::string& host);
+    bool QueueRecord(int channel, const CMsg& msg, const std::string& host,
+                     std::function<void(bool delivered)> done = {});
+    void OnOpenedNoticeDelivered(const CMsg& msg);
     void OnChannelRecord(int channel, CMsg& msg, const QHostAddress& from);
     void AnswerChatRefusal(const CMsg& line, std::int32_t result);
     bool IsBusy() const;
@@ -313,10 +345,13 @@ private:
     KeyConstants m_keyConstants;
     ReplyTracker m_replies;
     std::vector<DocView*> m_views;
+    ChannelBudget m_channelBudget;  // before the listeners, which give their bytes back to it
     std::array<std::unique_ptr<ChannelListener>, kChannelCount> m_pListen;
+    std::unique_ptr<ChannelOutbox> m_outbox;
+    std::array<bool, 4> m_boxUnreadable{};  // boxes whose last load could not read their file
+    bool m_bTellingSaveFailure = false;
     std::array<std::unique_ptr<ChannelSender>, kChannelCount> m_pSocket;
     std::array<QHostAddress, kChannelCount> m_socketAddress;  // where each outgoing connection goes
     int m_lastConnectAttempts = 0;
     QObject m_queue;  // context of queued notifications: they die with the document
-    std::set<std::string> m_unreadBoxFiles;  // box files whose last load failed to read them
 };

@@ -13,13 +13,6 @@ namespace {
 // The largest box file read; far above any real box, it only keeps a damaged file from taking the memory.
 constexpr std::size_t kMaxBoxFileBytes = std::size_t(1) << 30;
 
-bool sameMessageKey(const MsgFields& item, const MsgFields& msg)
-{
-    return item.m_strFrom == msg.m_strFrom && item.m_strTo == msg.m_strTo &&
-           item.m_strSubject == msg.m_strSubject &&
-           murex::formatTimeText(item.m_time) == murex::formatTimeText(msg.m_time);
-}
-
 // First row key: the list name, subject and time text.
 bool sameRowKey(const CMsgItem& item, const CMsgRow& row)
 {
@@ -44,6 +37,13 @@ template <typename Match> CMsgItemList::iterator findFirst(CMsgItemList& list, M
 const char* const kBoxNames[] = {"受信箱", "送信箱", "ゴミ箱", "書きかけの箱"};
 
 }  // namespace
+
+bool SameMessageKey(const MsgFields& item, const MsgFields& msg)
+{
+    return item.m_strFrom == msg.m_strFrom && item.m_strTo == msg.m_strTo &&
+           item.m_strSubject == msg.m_strSubject &&
+           murex::formatTimeText(item.m_time) == murex::formatTimeText(msg.m_time);
+}
 
 CMsgItemList* CMurexDoc::GetBox(int box)
 {
@@ -98,7 +98,7 @@ void CMurexDoc::AddToBox(CMsgItemList& list, const CMsg& msg)
 
 int CMurexDoc::MarkOpened(CMsgItemList& list, const CMsg& msg)
 {
-    const auto it = findFirst(list, [&](const CMsgItem& i) { return sameMessageKey(i, msg); });
+    const auto it = findFirst(list, [&](const CMsgItem& i) { return SameMessageKey(i, msg); });
     if (it == list.end()) return 0;
     it->m_nState = MSGSTATE_OPENED;
     return 1;
@@ -106,7 +106,7 @@ int CMurexDoc::MarkOpened(CMsgItemList& list, const CMsg& msg)
 
 int CMurexDoc::UpdateBody(CMsgItemList& list, const CMsg& key, const CMsg& source)
 {
-    const auto it = findFirst(list, [&](const CMsgItem& i) { return sameMessageKey(i, key); });
+    const auto it = findFirst(list, [&](const CMsgItem& i) { return SameMessageKey(i, key); });
     if (it == list.end()) return 0;
     it->m_strBody = source.m_strBody;
     return 1;
@@ -116,7 +116,7 @@ int CMurexDoc::BoxHoldingMsg(const CMsg& msg)
 {
     const auto holds = [&](int box) {
         CMsgItemList* list = GetBox(box);
-        return list && findFirst(*list, [&](const CMsgItem& i) { return sameMessageKey(i, msg); }) != list->end();
+        return list && findFirst(*list, [&](const CMsgItem& i) { return SameMessageKey(i, msg); }) != list->end();
     };
     if (holds(m_nCurBox)) return m_nCurBox;
     for (int box = BOX_RECEIVED; box <= BOX_DRAFTS; ++box)
@@ -126,7 +126,7 @@ int CMurexDoc::BoxHoldingMsg(const CMsg& msg)
 
 int CMurexDoc::RemoveMsg(CMsgItemList& list, const CMsg& msg)
 {
-    const auto it = findFirst(list, [&](const CMsgItem& i) { return sameMessageKey(i, msg); });
+    const auto it = findFirst(list, [&](const CMsgItem& i) { return SameMessageKey(i, msg); });
     if (it == list.end()) return 0;
     list.erase(it);
     return 1;
@@ -207,28 +207,65 @@ void CMurexDoc::UpdateShownBody(const CMsg& source)
 int CMurexDoc::LoadBox(CMsgItemList& list, const std::string& path)
 {
     ClearBox(list);
+    const int box = BoxIndexOf(list);
     struct stat st {};
+    int result = BOXREAD_END;
     if (lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
         // Only a file that is not there is created; one that merely failed to read is left alone.
-        m_unreadBoxFiles.erase(path);
         murex::replaceFileAtomically(path, {});
-        return BOXREAD_END;
+    } else {
+        std::string bytes;
+        result = murex::readWholeFile(path, bytes, kMaxBoxFileBytes)
+                     ? m_tool.ReadBoxRecords(list, bytes, kBoxBeginMarker, kBoxEndMarker)
+                     : -1;
     }
-    std::string bytes;
-    std::string error;
-    if (!murex::readWholeFile(path, bytes, kMaxBoxFileBytes, &error)) {
-        // Saving the (empty) box now would replace every message the file holds.
-        if (m_unreadBoxFiles.insert(path).second) {
+    // Writing the box now would replace messages that are in the file but not in the list; the user
+    // is told once, when the box becomes unreadable.
+    if (box != BOX_NONE) {
+        if (result == -1 && !m_boxUnreadable[box]) {
             const std::string shownPath = murex::utf8ToCp932(path).value_or(path);
             m_prompt->tell(murex::cp932("メールボックスのファイルを読み込めません。"
                                         "ファイルを守るため、このボックスには保存しません。") +
-                               "\n" + shownPath + "\n" + error,
+                               "\n" + shownPath,
                            murex::PromptIcon::Error);
         }
-        return -1;
+        m_boxUnreadable[box] = result == -1;
     }
-    m_unreadBoxFiles.erase(path);
-    return m_tool.ReadBoxRecords(list, bytes, kBoxBeginMarker, kBoxEndMarker);
+    return result;
+}
+
+bool CMurexDoc::IsBoxFileUnread(const std::string& path) const
+{
+    for (int box = BOX_RECEIVED; box <= BOX_DRAFTS; ++box)
+        if (m_boxUnreadable[box] && BoxFilePath(box) == path) return true;
+    return false;
+}
+
+void CMurexDoc::LoadBoxes()
+{
+    // Saves killed before their rename leave temporaries beside the files they were to replace.
+    for (const std::string* path : {&m_strAcceptFile, &m_strSendFile, &m_strTrashFile, &m_strDraftFile,
+                                    &m_strRefuseFile, &m_strButtonFile, &m_strUserFile})
+        murex::removeLeftoverTemporaries(*path);
+    for (int box = BOX_RECEIVED; box <= BOX_DRAFTS; ++box)
+        LoadBox(*GetBox(box), BoxFilePath(box));
+}
+
+bool CMurexDoc::ChangeableBox(int box)
+{
+    CMsgItemList* list = GetBox(box);
+    if (!list) return false;
+    if (m_boxUnreadable[box]) LoadBox(*list, BoxFilePath(box));
+    if (!m_boxUnreadable[box]) return true;
+    return false;  // the failed load told the user why the box stays as it is
+}
+
+int CMurexDoc::BoxIndexOf(const CMsgItemList& list) const
+{
+    const CMsgItemList* boxes[] = {&m_listReceived, &m_listSent, &m_listTrash, &m_listDrafts};
+    for (int box = BOX_RECEIVED; box <= BOX_DRAFTS; ++box)
+        if (boxes[box] == &list) return box;
+    return BOX_NONE;
 }
 
 void CMurexDoc::ClearBox(CMsgItemList& list)
@@ -238,7 +275,9 @@ void CMurexDoc::ClearBox(CMsgItemList& list)
 
 bool CMurexDoc::SaveBox(const CMsgItemList& list, const std::string& path)
 {
-    if (IsBoxFileUnread(path)) return false;
+    // A box whose file could not be read is left as it is; its load told the user.
+    const int box = BoxIndexOf(list);
+    if (IsBoxFileUnread(path) || (box != BOX_NONE && m_boxUnreadable[box])) return false;
     std::string error;
     murex::AtomicFileWriter file;
     if (file.open(path) &&
@@ -246,10 +285,57 @@ bool CMurexDoc::SaveBox(const CMsgItemList& list, const std::string& path)
         file.commit(&error))
         return true;
     if (error.empty()) error = file.lastError();
+    // One report at a time: a burst of arrivals while the disk refuses must not pile up boxes.
+    if (m_bTellingSaveFailure) return false;
+    m_bTellingSaveFailure = true;
     const std::string shownPath = murex::utf8ToCp932(path).value_or(path);
     m_prompt->tell(murex::cp932("メールボックスを保存できませんでした。") + "\n" + shownPath + "\n" + error,
                    murex::PromptIcon::Error);
+    m_bTellingSaveFailure = false;
     return false;
+}
+
+bool CMurexDoc::StoreBox(int box)
+{
+    const CMsgItemList* list = GetBox(box);
+    return list && SaveBox(*list, BoxFilePath(box));
+}
+
+bool CMurexDoc::AppendAndStore(int box, const CMsg& msg)
+{
+    if (!ChangeableBox(box)) return false;
+    CMsgItemList* list = GetBox(box);
+    AddToBox(*list, msg);
+    if (StoreBox(box)) return true;
+    list->pop_back();
+    return false;
+}
+
+int CMurexDoc::RemoveAndStore(int box, const CMsg& msg)
+{
+    if (!ChangeableBox(box)) return -1;
+    CMsgItemList* list = GetBox(box);
+    const auto it = findFirst(*list, [&](const CMsgItem& i) { return SameMessageKey(i, msg); });
+    if (it == list->end()) return 0;
+    const auto next = std::next(it);
+    CMsgItemList taken;
+    taken.splice(taken.begin(), *list, it);
+    if (StoreBox(box)) return 1;
+    list->splice(next, taken);
+    return -1;
+}
+
+int CMurexDoc::MarkOpenedAndStore(int box, const CMsg& msg)
+{
+    if (!ChangeableBox(box)) return -1;
+    CMsgItemList* list = GetBox(box);
+    const auto it = findFirst(*list, [&](const CMsgItem& i) { return SameMessageKey(i, msg); });
+    if (it == list->end()) return 0;
+    const std::int32_t before = it->m_nState;
+    it->m_nState = MSGSTATE_OPENED;
+    if (StoreBox(box)) return 1;
+    it->m_nState = before;
+    return -1;
 }
 
 void CMurexDoc::AddRowEntry(std::vector<DragEntry>& list, std::int32_t item, const CMsgRow& row)

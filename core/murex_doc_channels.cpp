@@ -44,10 +44,12 @@ bool CMurexDoc::OnNewDocument()
     if (m_bStartFailed) return false;
     // The refuse list is in force from the start, not only once the peer-list dialog has been opened.
     m_listPeers.LoadRefused(m_strRefuseFile);
+    // The boxes are in memory before anything can arrive: every arrival is stored in its box file.
+    LoadBoxes();
     for (int c = 0; c < kChannelCount; ++c) {
         auto listener = std::make_unique<ChannelListener>(
             c, [this, c](CMsg& msg, const QHostAddress& from) { OnChannelRecord(c, msg, from); },
-            m_channelLimits);
+            m_channelLimits, &m_channelBudget);
         if (c == CHANNEL_MSG) listener->setAcceptHook([this] { AcceptMsgChannel(); });
         if (!listener->listen(m_listenAddress, static_cast<quint16>(ChannelPort(c)))) return false;
         m_pListen[c] = std::move(listener);
@@ -182,14 +184,43 @@ int CMurexDoc::SendUndoRequest(const CMsg& msg)
     return SendWholeExchange(CHANNEL_UNDO, msg, msg.m_strToHost);
 }
 
-int CMurexDoc::SendOpenedNotice(const CMsg& msg)
+bool CMurexDoc::QueueRecord(int channel, const CMsg& msg, const std::string& host,
+                            std::function<void(bool delivered)> done)
 {
     std::string address;
-    if (!ResolveHost(msg.m_strFromHost, address)) return 0;
-    if (!ConnectChannel(CHANNEL_NOTICE, address)) return 0;
-    const bool sent = SendOnChannel(CHANNEL_NOTICE, msg);
-    CloseChannel(CHANNEL_NOTICE);
-    return sent ? 1 : 0;
+    if (!ResolveHost(host, address)) return false;
+    ChannelOutbox::Record record{.to = QHostAddress(QString::fromStdString(address)),
+                                 .port = static_cast<quint16>(ChannelPort(channel)),
+                                 .bytes = WriteMsgRecord(msg),
+                                 .retries = std::max(m_nTry, 0),
+                                 .retryWaitMs = 100 * std::max(m_nWait, 0),
+                                 .done = std::move(done)};
+    return m_outbox->Queue(std::move(record));
+}
+
+bool CMurexDoc::QueueReply(const CMsg& msg)
+{
+    return QueueRecord(CHANNEL_REPLY, msg, msg.m_strFromHost);
+}
+
+int CMurexDoc::SendOpenedNotice(const CMsg& msg)
+{
+    return QueueRecord(CHANNEL_NOTICE, msg, msg.m_strFromHost,
+                       [this, msg](bool delivered) {
+                           if (delivered) OnOpenedNoticeDelivered(msg);
+                       })
+               ? 1
+               : 0;
+}
+
+// The received message is opened once its sender has the notice; a notice that could not be
+// delivered leaves it unopened, to be noticed again when it is next selected.
+void CMurexDoc::OnOpenedNoticeDelivered(const CMsg& msg)
+{
+    if (MarkOpenedAndStore(BOX_RECEIVED, msg) < 0) return;
+    if (SameMessageKey(m_msgShown, msg)) m_msgShown.m_nState = MSGSTATE_OPENED;
+    NotifyListCommand(msg, LISTCMD_RECEIVED_OPENED);
+    NotifyMailSeen(0);
 }
 
 void CMurexDoc::OnChannelRecord(int channel, CMsg& msg, const QHostAddress& from)
@@ -231,20 +262,21 @@ void CMurexDoc::OnReceiveMsg(CMsg msg)
 {
     if (IsBusy()) {
         msg.m_nResult = MSGRES_BUSY;
-        SendReply(msg);
+        QueueReply(msg);
         return;
     }
     if (IsRefused(label(msg.m_strFrom, msg.m_strFromHost))) {
         msg.m_nResult = MSGRES_REFUSED;
-        SendReply(msg);
+        QueueReply(msg);
         return;
     }
     // A stored arrival is unopened and incoming, whatever the sender put there.
     msg.m_nResult = MSGRES_ACCEPTED;
     msg.m_nState = MSGSTATE_UNOPENED;
     msg.m_nIncoming = 1;
-    SendReply(msg);
-    AddToBox(m_listReceived, msg);
+    // The 6000 promises that the message is kept: it goes out only once the box file holds it.
+    if (!AppendAndStore(BOX_RECEIVED, msg)) return;
+    QueueReply(msg);
     UpdateViews(20 + BOX_RECEIVED);
     NotifyMsgArrived(msg, msg.m_nKind);
 }
@@ -260,7 +292,7 @@ void CMurexDoc::AnswerChatRefusal(const CMsg& line, std::int32_t result)
     std::swap(answer.m_strFrom, answer.m_strTo);
     std::swap(answer.m_strFromHost, answer.m_strToHost);
     answer.m_nResult = result;
-    SendReply(answer);
+    QueueReply(answer);
 }
 
 void CMurexDoc::OnReceiveReply(CMsg msg, const QHostAddress& from)
@@ -279,16 +311,14 @@ void CMurexDoc::OnReceiveReply(CMsg msg, const QHostAddress& from)
     case MSGRES_ACCEPTED:
         msg.m_nState = MSGSTATE_UNOPENED;
         msg.m_nIncoming = 0;
-        AddToBox(m_listSent, msg);
-        UpdateViews(20 + BOX_SENT);
+        if (AppendAndStore(BOX_SENT, msg)) UpdateViews(20 + BOX_SENT);
         break;
     case MSGRES_REFUSED:
     case MSGRES_BUSY:
         msg.m_nState = MSGSTATE_BUSY;
         msg.m_nIncoming = 0;
         Tell(msg.m_strTo + murex::cp932("さんは忙しいので何も受け付けません。ﾒｯｾｰｼﾞは送信できません。"));
-        AddToBox(m_listSent, msg);
-        UpdateViews(20 + BOX_SENT);
+        if (AppendAndStore(BOX_SENT, msg)) UpdateViews(20 + BOX_SENT);
         break;
     case MSGRES_NO_EFFECTS:
         Tell(msg.m_strTo +
@@ -299,7 +329,7 @@ void CMurexDoc::OnReceiveReply(CMsg msg, const QHostAddress& from)
         Tell(msg.m_strTo + murex::cp932("さんは忙しいのでﾁｬｯﾄは受け付けません。ﾒｯｾｰｼﾞは送信できません。"));
         break;
     case MSGRES_UNDO_DONE:
-        RemoveMsg(m_listSent, msg);
+        if (RemoveAndStore(BOX_SENT, msg) < 0) break;  // the user has been told that the box stays
         UpdateViews(10 + BOX_SENT);
         NotifyTextView({}, 0);
         Tell(murex::cp932("ﾈｯﾄﾜｰｸｱﾝﾄﾞｩに成功しました！証拠は全て消えました！(＾＾V)"));
@@ -318,6 +348,5 @@ void CMurexDoc::OnReceiveReply(CMsg msg, const QHostAddress& from)
 
 void CMurexDoc::OnReceiveNotice(CMsg msg)
 {
-    MarkOpened(m_listSent, msg);
-    NotifyListCommand(msg, 0);
+    if (MarkOpenedAndStore(BOX_SENT, msg) >= 0) NotifyListCommand(msg, 0);
 }

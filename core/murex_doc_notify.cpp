@@ -185,7 +185,13 @@ bool CMurexDoc::OnCommand(int command)
 void CMurexDoc::OnEmptyTrash()
 {
     if (!m_prompt->askYesNo(murex::cp932("ｺﾞﾐ箱を空にします。よろしいですか？"))) return;
-    ClearBox(m_listTrash);
+    if (!ChangeableBox(BOX_TRASH)) return;
+    CMsgItemList emptied;
+    emptied.swap(m_listTrash);
+    if (!StoreBox(BOX_TRASH)) {
+        m_listTrash.swap(emptied);  // the file still holds them
+        return;
+    }
     UpdateViews(10 + BOX_TRASH);
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/second_key.h"
 #include "platform/prompt.h"
 
 class CMurexDoc;
@@ -13,7 +14,7 @@ class CMurexDoc;
 struct WizardOutcome {
     bool finished = false;  // false: the user abandoned the wizard
     std::string user, password, hint, group;
-    std::int32_t secondKey = 12;  // 0-11 a sign, 12 none
+    std::int32_t secondKey = kNoSecondKey;  // 0-11 a sign
 };
 
 struct LoginOutcome {

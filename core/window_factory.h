@@ -75,6 +75,8 @@ public:
     virtual void LoadQuotedText(bool quote) = 0;
     // Fills the controls from the fields below.
     virtual void UpdateControls() = 0;
+    // Takes the document's message font and colours anew, when the window exists.
+    virtual void SetEditorFont() {}
 
     std::int32_t m_nMode = 0;
     std::int32_t m_nKind = 0;
@@ -83,6 +85,8 @@ public:
     std::string m_strToHost;
     CMsgRow m_rowDraft;
     std::vector<CRecipient> m_listSend;  // the recipients of the pending send
+    // Filled by the main view's send: the recipients whose computer took the message.
+    std::vector<CRecipient> m_listReceived;
 };
 
 // The peer-list dialog: one object for the run; its window exists only while it is shown.

@@ -1,6 +1,7 @@
 #include "crypt/cipher_body.h"
 
 #include "core/utility.h"
+#include "crypt/compress_file.h"
 
 BlockPassResult EncipherHex(CUtility& util, std::string_view hex, const TrailerFields& fields,
                             std::string_view userE, std::string_view prefixE, const TrailerKeys& keys,
@@ -32,4 +33,18 @@ BlockPassResult DecipherBody(CCipher& cipher, std::string_view file, std::string
                                                 *stream, userE, n, out, progress);
     if (result == BlockPassResult::Done) compressed = std::move(out);
     return result;
+}
+
+bool DecryptsBackTo(CCipher& cipher, std::string_view file, std::string_view p, std::string_view q,
+                    const TrailerKeys& keys, std::string_view userE, std::string_view userD,
+                    std::string_view plain)
+{
+    TrailerInfo info;
+    if (ReadTrailer(cipher, file, p, q, keys, info) != TrailerStatus::Ok) return false;
+    if (ReadCheckText(cipher, file, info, userD, keys.n) != userD) return false;
+    std::string hex, compressed;
+    cipher.Bin2CharHex(hex, file);
+    if (DecipherBody(cipher, file, hex, info, userE, keys.n, {}, compressed) != BlockPassResult::Done)
+        return false;
+    return DecompressBytes(compressed) == plain;
 }

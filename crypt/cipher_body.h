@@ -20,3 +20,9 @@ BlockPassResult EncipherHex(CUtility& util, std::string_view hex, const TrailerF
 BlockPassResult DecipherBody(CCipher& cipher, std::string_view file, std::string_view fileHex,
                              const TrailerInfo& info, std::string_view userE, std::string_view n,
                              const BlockPassProgress& progress, std::string& compressed);
+
+// Whether file, read as a decryption with the password of the user pair (userE, userD) reads it, gives
+// back plain: the trailer, the check text, the body and the compression layers.
+bool DecryptsBackTo(CCipher& cipher, std::string_view file, std::string_view p, std::string_view q,
+                    const TrailerKeys& keys, std::string_view userE, std::string_view userD,
+                    std::string_view plain);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/key_table.h"
 #include "core/utility.h"
 
 namespace {
@@ -167,12 +168,10 @@ TrailerStatus ReadTrailer(CCipher& cipher, std::string_view file, std::string_vi
     if (!secondKey || !prefix || prefix->empty()) return TrailerStatus::OuterDamaged;
     t.secondKey = *secondKey;
     t.prefix = *prefix;
-    std::string prefixE, prefixD;
-    if (cipher.Char2E(p, q, t.prefix, prefixE) != 0 || prefixE.empty() ||
-        cipher.E2D_(p, q, prefixE, prefixD) != 0 || prefixD.empty())
-        return TrailerStatus::OuterDamaged;
-    t.prefixE = prefixE;
-    t.prefixD = prefixD;
+    const auto prefixPair = DeriveKeyPair(cipher, p, q, t.prefix);
+    if (!prefixPair) return TrailerStatus::OuterDamaged;
+    t.prefixE = prefixPair->e;
+    t.prefixD = prefixPair->d;
     const std::int64_t outer = 66 + t.lenK + t.lenH;
     t.lenD = ReadCipherNumber(cipher, file, outer - 16, t.prefixE, keys.n);
     t.lenC = ReadCipherNumber(cipher, file, outer, t.prefixE, keys.n);

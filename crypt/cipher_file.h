@@ -54,7 +54,7 @@ struct TrailerFields {
     std::string check;  // decimal text of the user d
     std::string hint;
     std::string prefix;     // the random prefix H
-    std::string secondKey;  // "12" or "0" to "11"
+    std::string secondKey;  // SecondKeyText of a sign or of none (core/second_key.h)
 };
 
 struct TrailerKeys {

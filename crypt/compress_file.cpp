@@ -2,27 +2,58 @@
 
 #include <packlet/packlet.h>
 
+#include <cstdint>
+
 #include "platform/atomic_file.h"
 
 namespace {
 
 using Coder = long (QCompress::*)(uint8_t*, const uint8_t*, long);
 
+constexpr char kBufferMagic[] = "QSCo";  // the first four bytes of every compressed buffer
+
 const uint8_t* bytesOf(std::string_view data)
 {
     return reinterpret_cast<const uint8_t*>(data.data());
 }
 
-// One coder step: its output when it gains, the input when it does not, nullopt when it refuses.
-std::optional<std::string> codeLayer(QCompress& codec, Coder coder, std::string input)
+// One coder step over data: true when the coder gains (data then holds its buffer), false when it does
+// not (data unchanged); nullopt when it refuses the data.
+std::optional<bool> codeLayer(QCompress& codec, Coder coder, std::string& data)
 {
-    std::string out(input.size(), '\0');
-    const long size = (codec.*coder)(reinterpret_cast<uint8_t*>(out.data()), bytesOf(input),
-                                     static_cast<long>(input.size()));
-    if (size < 0) return std::nullopt;
-    if (size == 0) return input;
-    if (static_cast<std::size_t>(size) > out.size()) return std::nullopt;
+    std::string out(data.size(), '\0');
+    const long size = (codec.*coder)(reinterpret_cast<uint8_t*>(out.data()), bytesOf(data),
+                                     static_cast<long>(data.size()));
+    if (size < 0 || static_cast<std::size_t>(size) > out.size()) return std::nullopt;
+    if (size == 0) return false;
     out.resize(static_cast<std::size_t>(size));
+    data = std::move(out);
+    return true;
+}
+
+void appendBigEndian(std::string& out, std::uint64_t value, int bytes)
+{
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
+        out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+// A run-length layer holding data as literal runs: it never gains, but every reader of the format undoes
+// it. data is at most kMaxCryptPlainBytes, so both lengths fit the header's 32 bits.
+std::string storedLayer(QCompress& codec, std::string_view data)
+{
+    constexpr std::size_t kMaxRun = 255;
+    const std::size_t total = QCompress::HeaderSize + data.size() + (data.size() + kMaxRun - 1) / kMaxRun;
+    std::string out = kBufferMagic;
+    out.reserve(total);
+    appendBigEndian(out, static_cast<std::uint16_t>(codec.GetDllVersion()), 2);
+    appendBigEndian(out, QCompress::KindRunLength, 2);
+    appendBigEndian(out, data.size(), 4);
+    appendBigEndian(out, total, 4);
+    for (std::size_t at = 0; at < data.size(); at += kMaxRun) {
+        const std::string_view run = data.substr(at, kMaxRun);
+        out += static_cast<char>(run.size());
+        out.append(run);
+    }
     return out;
 }
 
@@ -46,9 +77,21 @@ std::optional<std::string> CompressBytes(std::string_view source)
 {
     if (source.empty() || source.size() > kMaxCryptPlainBytes) return std::nullopt;
     QCompress codec;
-    auto step = codeLayer(codec, &QCompress::QHuffman, std::string(source));
-    if (!step) return std::nullopt;
-    return codeLayer(codec, &QCompress::QSlide, std::move(*step));
+    std::string data(source);
+    int layers = 0;
+    for (const Coder coder : {&QCompress::QHuffman, &QCompress::QSlide}) {
+        const auto gained = codeLayer(codec, coder, data);
+        if (!gained) return std::nullopt;
+        layers += *gained ? 1 : 0;
+    }
+    // A reader undoes a layer while the data begins with the header's magic, two at most. A source that
+    // begins with it would be taken for a layer of its own, so it goes under exactly two.
+    if (codec.IsPacklet(bytesOf(source), static_cast<long>(source.size()))) {
+        for (; layers < 2; ++layers)
+            data = storedLayer(codec, data);
+        if (data.size() > kMaxCryptPlainBytes) return std::nullopt;
+    }
+    return data;
 }
 
 std::optional<std::string> DecompressBytes(std::string_view data)

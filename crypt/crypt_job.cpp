@@ -106,6 +106,13 @@ private:
         case BlockPassResult::Done:
             break;
         }
+        // The source goes once the job ends, so the new file must be known to hold it: a file that would
+        // not decrypt back to the source as it stands now is not written, and the source stays.
+        std::string plain;
+        if (!murex::readWholeFile(job_.m_strSource, plain, kMaxCryptPlainBytes) ||
+            !DecryptsBackTo(util_.m_cipher, file, job_.m_szP, job_.m_szQ, keys, job_.m_szUserE, job_.m_szUserD,
+                            plain))
+            return fail(job_.m_strSource);
         if (!murex::replaceFileAtomically(job_.m_strDest, file, nullptr, 0600)) return fail(job_.m_strDest);
         return job_.m_nMode == JOBMODE_USERFILE ? JOBRES_USERFILE : JOBRES_ENCRYPTED;
     }
@@ -166,7 +173,7 @@ private:
                 IsSecondKeyText(answer.secondKey) ? answer.secondKey : job_.m_strSecondKey;
             const auto check = ReadCheckText(util_.m_cipher, file, info, job_.m_szUserD, job_.m_szN);
             if (check && *check == job_.m_szUserD &&
-                (info.secondKey == kNoSecondKey || info.secondKey == secondKey))
+                (info.secondKey == NoSecondKeyText() || info.secondKey == secondKey))
                 return JOBRES_NONE;
             if (tries >= kPasswordTries) return JOBRES_WRONG_PASSWORD;
             const murex::Prompt giveUp{murex::cp932("解除ﾊﾟｽﾜｰﾄﾞが違います。あきらめますか？"),
@@ -226,15 +233,6 @@ bool AskEncryptPassword(CFileCrypt& job, CryptPrompts& prompts, std::string& pre
     return true;
 }
 
-bool IsSecondKeyText(std::string_view text)
-{
-    if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string_view::npos)
-        return false;
-    if (text.size() == 2 && text[0] == '0') return false;
-    const int value = text.size() == 1 ? text[0] - '0' : (text[0] - '0') * 10 + (text[1] - '0');
-    return value <= 12;
-}
-
 std::int32_t RunCryptJob(CFileCrypt& job, const CryptServices& services)
 {
     return JobRun(job, services).run();
@@ -270,7 +268,7 @@ void SetUserFileJob(CFileCrypt& job, const std::string& folder)
 {
     job.m_nMode = JOBMODE_USERFILE;
     job.m_nDirection = JOBDIR_ENCRYPT;
-    job.m_strSecondKey = kNoSecondKey;
+    job.m_strSecondKey = NoSecondKeyText();
     job.m_strSource = folder + "clip_data.ini";
     job.m_strWork1 = folder + "temp_data.pdt";
     job.m_strWork2 = folder + "temp_hexa.pdt";

@@ -26,9 +26,6 @@ inline constexpr std::size_t kMaxCipherFileBytes = 80u << 20;
 // answer replaces the job's.
 bool AskEncryptPassword(CFileCrypt& job, CryptPrompts& prompts, std::string& prefix);
 
-// "12" (no second key) or "0" to "11".
-bool IsSecondKeyText(std::string_view text);
-
 // Runs the job to its end on the calling thread; sets m_nResult, reports Done once and returns the result.
 std::int32_t RunCryptJob(CFileCrypt& job, const CryptServices& services);
 

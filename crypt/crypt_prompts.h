@@ -12,7 +12,7 @@ struct PasswordAnswer {
     bool ok = false;  // false: the prompt was cancelled or closed without OK
     std::string password;
     std::string hint;       // a new password's hint
-    std::string secondKey;  // "12" for none, else "0" to "11"
+    std::string secondKey;  // SecondKeyText of a sign or of none (core/second_key.h)
 };
 
 class CryptPrompts {

@@ -85,10 +85,7 @@ void CFileCrypt::CopyKeys(const KeyTable& keys)
 
 bool CFileCrypt::DeriveUserKey(std::string_view prefix, std::string_view password)
 {
-    if (!PasswordFits(password)) return false;
-    std::string text(prefix);
-    text += password;
-    const auto pair = DeriveKeyPair(m_util.m_cipher, m_szP, m_szQ, text);
+    const auto pair = DerivePasswordKeyPair(m_util.m_cipher, m_szP, m_szQ, prefix, password);
     if (!pair) return false;
     m_szUserE = pair->e;
     m_szUserD = pair->d;
@@ -105,14 +102,11 @@ CFileCrypt::KeyOutcome CFileCrypt::MakeSessionKeyChecked(std::string& prefix)
     m_timeNow = m_clock();
     if (!PasswordFits(m_strPassword)) return KeyOutcome::Weak;
     const std::string h = MakeRandomPrefix(m_util.m_cipher, m_random, 3, 100000000.0, m_timeRef, m_timeNow);
-    std::string e;
-    if (m_util.m_cipher.Char2E(m_szP, m_szQ, h + m_strPassword, e) != 0 || e.empty())
-        return KeyOutcome::Failed;
-    m_szUserE = e;
-    if (!IsStrongExponent(e)) return KeyOutcome::Weak;
-    std::string d;
-    if (m_util.m_cipher.E2D_(m_szP, m_szQ, e, d) != 0 || d.empty()) return KeyOutcome::Failed;
-    m_szUserD = d;
+    const auto pair = DerivePasswordKeyPair(m_util.m_cipher, m_szP, m_szQ, h, m_strPassword);
+    if (!pair) return KeyOutcome::Failed;
+    m_szUserE = pair->e;  // a weak e stays, d does not change
+    if (!IsStrongExponent(pair->e)) return KeyOutcome::Weak;
+    m_szUserD = pair->d;
     prefix = h;
     return KeyOutcome::Ok;
 }
@@ -123,11 +117,11 @@ bool CFileCrypt::SettleEncryptKey(std::string_view password, std::string& prefix
     for (int i = 0; i < kPrefixTries; ++i) {
         const std::int64_t now = m_clock();
         const std::string h = MakeRandomPrefix(m_util.m_cipher, m_random, 2, 10000000.0, m_timeRef, now);
-        std::string e;
-        if (m_util.m_cipher.Char2E(m_szP, m_szQ, h + std::string(password), e) != 0 || e.empty())
-            return false;
-        if (!IsStrongExponent(e)) continue;
-        if (!DeriveUserKey(h, password)) return false;
+        const auto pair = DerivePasswordKeyPair(m_util.m_cipher, m_szP, m_szQ, h, password);
+        if (!pair) return false;
+        if (!IsStrongExponent(pair->e)) continue;
+        m_szUserE = pair->e;
+        m_szUserD = pair->d;
         prefix = h;
         return true;
     }

@@ -11,11 +11,10 @@
 #include "core/cipher_job_codes.h"
 #include "core/key_constants.h"
 #include "core/key_table.h"
+#include "core/second_key.h"
 #include "core/utility.h"
 #include "core/window_id.h"
 
-// The second-key text meaning "no second key".
-inline constexpr char kNoSecondKey[] = "12";
 // A user exponent below this is refused as weak.
 inline constexpr long long kMinUserExponent = 1000000;
 // Random prefixes the encryption prompt tries before it calls a password weak.
@@ -73,7 +72,7 @@ public:
     std::int32_t m_nTargetKind = 0;
     std::string m_strPassword;
     std::string m_strHint;
-    std::string m_strSecondKey = kNoSecondKey;
+    std::string m_strSecondKey = NoSecondKeyText();
     std::string m_szP, m_szQ;
     std::string m_szTrailerE, m_szTrailerD;
     std::string m_szUserE, m_szUserD;

@@ -40,11 +40,6 @@ void tell(murex::PromptService* prompts, const char* utf8, murex::PromptIcon ico
 
 }  // namespace
 
-int ClampBlockWidth(int width)
-{
-    return width < 1 ? 1 : width > kMaxBlockWidth ? kMaxBlockWidth : width;
-}
-
 std::string MakeMarkedBlock(const CUtility& util, std::string_view cipherBytes, int width)
 {
     std::string text = kBlockBeginLine;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/crypt_settings.h"
 #include "core/line_source.h"
 
 class CUtility;
@@ -16,9 +17,6 @@ class PromptService;
 
 inline constexpr char kBlockBeginLine[] = "/+++BeginQuillonSoftHushvaultVersion3+++/";
 inline constexpr char kBlockEndLine[] = "/+++EndQuillonSoftHushvaultVersion3+++/";
-// Block line widths outside 1 to this are clamped, so the block can always be read back.
-inline constexpr int kMaxBlockWidth = 200;
-inline constexpr int kDefaultBlockWidth = 70;
 // The largest file these operations read and the most Base64 text a reader collects.
 inline constexpr std::size_t kMaxBlockFileBytes = 64u << 20;
 
@@ -27,8 +25,6 @@ class MarkedTextWindow : public LineSource {
 public:
     virtual void SetWindowText(const std::string& text) = 0;
 };
-
-int ClampBlockWidth(int width);
 
 // Begin line, CR LF CR LF, the Base64 of cipherBytes with CR LF after every width characters,
 // CR LF CR LF, end line, CR LF.

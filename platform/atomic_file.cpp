@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <sys/stat.h>
@@ -39,6 +40,14 @@ void syncFolder(const std::string& folder)
     ::fsync(fd);
     ::close(fd);
 }
+
+// The name of every temporary of path starts so; mkostemp adds six characters.
+std::string temporaryPrefix(const std::string& path)
+{
+    // The base name is cut so that the temporary's name stays within the 255-byte limit.
+    return "." + baseNameOf(path).substr(0, 200) + ".tmp-";
+}
+constexpr std::size_t kTemporarySuffix = 6;
 
 void setError(std::string* error, std::string text)
 {
@@ -91,8 +100,7 @@ bool AtomicFileWriter::open(const std::string& path, mode_t mode)
         error_ = describe("cannot examine", path, errno);
         return false;
     }
-    // The base name is cut so that the temporary's name stays within the 255-byte limit.
-    std::string pattern = folderOf(path) + "/." + baseNameOf(path).substr(0, 200) + ".tmp-XXXXXX";
+    std::string pattern = folderOf(path) + "/" + temporaryPrefix(path) + "XXXXXX";
     // mkostemp creates the name with O_EXCL, so it never opens a file someone else made.
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -149,6 +157,25 @@ bool replaceFileAtomically(const std::string& path, std::string_view bytes, std:
     if (writer.open(path, mode) && writer.write(bytes)) return writer.commit(error);
     setError(error, writer.lastError());
     return false;
+}
+
+int removeLeftoverTemporaries(const std::string& path)
+{
+    const std::string folder = folderOf(path);
+    const std::string prefix = temporaryPrefix(path);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + kTemporarySuffix || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string full = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(full.c_str()) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 bool readFileHead(const std::string& path, std::string& out, std::size_t maxBytes, bool* truncated,

@@ -16,6 +16,11 @@ namespace murex {
 bool replaceFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr,
                            mode_t mode = 0600);
 
+// Removes the temporary siblings of path that a save left behind when the process died before its
+// rename. Only regular files named as this module names its temporaries are touched; the count goes
+// back.
+int removeLeftoverTemporaries(const std::string& path);
+
 // Reads the whole regular file at path into out; refuses a file larger than maxBytes.
 // out is changed only on success.
 bool readWholeFile(const std::string& path, std::string& out, std::size_t maxBytes,

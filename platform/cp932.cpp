@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 #include <stdexcept>
 
@@ -52,6 +53,38 @@ public:
             return std::nullopt;
         }
         out.resize(done);
+        return out;
+    }
+
+    // Converts in one pass; every byte that does not start a valid character (or ends the input in
+    // the middle of one) becomes U+FFFD and the conversion goes on after it.
+    QByteArray runReplacing(const char* data, std::size_t size)
+    {
+        if (!valid()) throw std::runtime_error("iconv has no CP932 table");
+        static constexpr char kReplacement[] = "\xEF\xBF\xBD";
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        QByteArray out;
+        out.resize(static_cast<qsizetype>(size * 2 + 16));
+        char* in = const_cast<char*>(data);
+        std::size_t inLeft = size;
+        std::size_t done = 0;
+        while (inLeft > 0) {
+            char* outPtr = out.data() + done;
+            std::size_t outLeft = static_cast<std::size_t>(out.size()) - done;
+            const std::size_t rc = iconv(cd_, &in, &inLeft, &outPtr, &outLeft);
+            done = static_cast<std::size_t>(out.size()) - outLeft;
+            if (rc != static_cast<std::size_t>(-1)) break;
+            if (errno == E2BIG || static_cast<std::size_t>(out.size()) - done < sizeof kReplacement) {
+                out.resize(out.size() * 2);
+                continue;
+            }
+            // EILSEQ or EINVAL: the byte at in is not (the start of) a character.
+            std::memcpy(out.data() + done, kReplacement, 3);
+            done += 3;
+            ++in;
+            --inLeft;
+        }
+        out.resize(static_cast<qsizetype>(done));
         return out;
     }
 
@@ -116,20 +149,7 @@ std::optional<QString> cp932ToQString(std::string_view cp932, ConversionError* e
 
 QString cp932ToDisplay(std::string_view cp932)
 {
-    QString out;
-    std::size_t pos = 0;
-    while (pos < cp932.size()) {
-        ConversionError error;
-        const std::string_view rest = cp932.substr(pos);
-        if (auto part = cp932ToQString(rest, &error)) {
-            out += *part;
-            break;
-        }
-        if (error.offset > 0) out += *cp932ToQString(rest.substr(0, error.offset));
-        out += QChar(0xFFFD);
-        pos += error.offset + 1;
-    }
-    return out;
+    return QString::fromUtf8(toUtf8FromCp932().runReplacing(cp932.data(), cp932.size()));
 }
 
 std::string cp932(std::string_view utf8)
@@ -161,6 +181,22 @@ std::size_t cp932CutLength(std::string_view cp932, std::size_t maxBytes)
 std::string cp932Cut(std::string_view cp932, std::size_t maxBytes)
 {
     return std::string(cp932.substr(0, cp932CutLength(cp932, maxBytes)));
+}
+
+std::size_t cp932Find(std::string_view text, std::string_view needle)
+{
+    if (needle.size() > text.size()) return std::string_view::npos;
+    const std::size_t last = text.size() - needle.size();
+    for (std::size_t i = 0; i <= last;) {
+        if (text.compare(i, needle.size(), needle) == 0) return i;
+        i += isCp932LeadByte(static_cast<std::uint8_t>(text[i])) ? 2 : 1;
+    }
+    return std::string_view::npos;
+}
+
+bool cp932Contains(std::string_view text, std::string_view needle)
+{
+    return cp932Find(text, needle) != std::string_view::npos;
 }
 
 }  // namespace murex

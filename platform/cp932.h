@@ -48,4 +48,11 @@ std::size_t cp932CutLength(std::string_view cp932, std::size_t maxBytes);
 // The text cut to at most maxBytes bytes without splitting a double-byte character.
 std::string cp932Cut(std::string_view cp932, std::size_t maxBytes);
 
+// Whether text holds needle, byte for byte and case-sensitive, starting only on a character
+// boundary of text: a match never begins at the second byte of a double-byte character. An empty
+// needle is found in any text.
+bool cp932Contains(std::string_view text, std::string_view needle);
+// The byte offset of the first such match, or std::string_view::npos.
+std::size_t cp932Find(std::string_view text, std::string_view needle);
+
 }  // namespace murex

@@ -87,6 +87,9 @@ shot() { "$grab" "$artifacts/$1" && echo "screenshot: $artifacts/$1"; }
 password="kaigi-2026-spring"
 
 echo "== first start: the setup wizard"
+# The usage tips at start are the tips dialog's own tests' business: asked not to show here.
+mkdir -p "$XDG_CONFIG_HOME/quillon"
+printf '[Settings]\npoint=0\n' >"$XDG_CONFIG_HOME/quillon/Murex21.ini"
 "$program" >"$work/run1.log" 2>&1 &
 app_pid=$!
 wait_for 30 window_of "$app_pid" "ｳｨｻﾞｰﾄﾞ"

@@ -113,6 +113,28 @@ TEST(BoxFile, CutAndDamagedFiles)
     EXPECT_EQ(list.front().m_nResult, 7002);
     EXPECT_EQ(list.front().m_nKind, 6);
     EXPECT_EQ(list.front().m_strBody, "body");
+
+    // A date beyond the range of a date-time is taken as the nearest one: it stays valid and keyed.
+    const struct {
+        const char* line;
+        double value;
+    } dates[] = {{"1e300", murex::OleDate::kMax},
+                 {"2958466.5", murex::OleDate::kMax},
+                 {"-1e300", murex::OleDate::kMin},
+                 {"36892.5", 36892.5}};
+    for (const auto& d : dates) {
+        SCOPED_TRACE(d.line);
+        list.clear();
+        std::string record = WriteBoxRecords({item("dated", "1")});
+        const std::size_t at = record.find("36892.500000");
+        ASSERT_NE(at, std::string::npos);
+        record.replace(at, 12, d.line);
+        ASSERT_EQ(ReadBoxRecords(record, list), BOXREAD_END);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_TRUE(list.front().m_time.isValid());
+        EXPECT_EQ(list.front().m_time.value(), d.value);
+        EXPECT_FALSE(murex::formatTimeText(list.front().m_time).empty());
+    }
 }
 
 TEST(BoxFile, InjectionLoadsBackAsTheSavedMessage)

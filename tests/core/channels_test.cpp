@@ -7,11 +7,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <thread>
 
 #include "doc_pair.h"
+#include "unprivileged.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
 
@@ -80,6 +82,48 @@ TEST(Channels, MessageAcceptedAndFiledOnBothSides)
     EXPECT_TRUE(b.prompt.texts().empty());
 }
 
+TEST(Channels, AnArrivalIsInTheBoxFileBeforeItsAnswerWhateverViewsExist)
+{
+    DocPair pair;
+    Instance &a = *pair.a, &b = *pair.b;
+    b.doc->RemoveView(&b.view);  // no window at all
+    std::size_t storedWhenAnswered = 0;
+    struct Watch : DocView {
+        std::function<void()> onSent;
+        void OnBoxUpdate(int code) override
+        {
+            if (code == 20 + BOX_SENT) onSent();
+        }
+    } watch;
+    watch.onSent = [&] { storedWhenAnswered = boxFile(b.doc->m_strAcceptFile).size(); };
+    a.doc->AddView(&watch);
+    for (const std::size_t n : {1u, 2u}) {
+        ASSERT_TRUE(DocPair::Send(a, DocPair::Message(a, b, "message " + std::to_string(n))));
+        ASSERT_TRUE(doctest::WaitFor([&] { return a.doc->m_listSent.size() == n; }, kWaitMs));
+    }
+    EXPECT_EQ(storedWhenAnswered, 2u);
+    // The sender's box is written by its document too.
+    EXPECT_EQ(boxFile(a.doc->m_strSendFile).size(), 2u);
+    a.doc->RemoveView(&watch);
+}
+
+TEST(Channels, AnArrivalThatCannotBeStoredIsNotAnswered)
+{
+    DocPair pair;
+    Instance &a = *pair.a, &b = *pair.b;
+    const auto answered = murex::test::RunInReadOnlyFolder(b.doc->m_strUserDir, [&] {
+        if (!DocPair::Send(a, DocPair::Message(a, b, "nowhere to go"))) return true;
+        if (!doctest::WaitFor([&] { return !b.prompt.texts().empty(); }, kWaitMs)) return true;
+        // Time for an answer to arrive, had one been sent.
+        doctest::WaitFor([&] { return !a.doc->m_listSent.empty(); }, 500);
+        const bool told = b.prompt.texts().front().rfind(murex::cp932("メールボックスを保存できませんでした。"), 0) == 0;
+        return !told || !a.doc->m_listSent.empty() || !b.doc->m_listReceived.empty() || !b.view.arrived.empty() ||
+               b.doc->PendingSends() != 0;
+    });
+    ASSERT_TRUE(answered.has_value()) << "could not give up root";
+    EXPECT_FALSE(*answered);
+}
+
 TEST(Channels, BusyAndRefusedRecipientsAnswerWithTheBusyText)
 {
     for (const bool busy : {true, false}) {
@@ -117,7 +161,7 @@ TEST(Channels, NetworkUndoAndOpenedNotice)
     EXPECT_EQ(a.doc->m_listSent.front().m_nState, MSGSTATE_OPENED);
 
     // Undo while the recipient's cipher job runs: refused, nothing removed.
-    b.view.cipherJobRunning = true;
+    b.cipherRunner.running = true;
     EXPECT_EQ(a.doc->SendUndoRequest(msg), 1);
     ASSERT_TRUE(doctest::WaitFor([&] { return a.prompt.texts().size() == 1; }, kWaitMs));
     EXPECT_EQ(a.prompt.texts().back(),
@@ -125,12 +169,14 @@ TEST(Channels, NetworkUndoAndOpenedNotice)
     EXPECT_EQ(b.doc->m_listReceived.size(), 1u);
 
     // Undo: both copies go.
-    b.view.cipherJobRunning = false;
+    b.cipherRunner.running = false;
     EXPECT_EQ(a.doc->SendUndoRequest(msg), 1);
     ASSERT_TRUE(doctest::WaitFor([&] { return a.doc->m_listSent.empty(); }, kWaitMs));
     EXPECT_TRUE(b.doc->m_listReceived.empty());
     EXPECT_TRUE(boxFile(b.doc->m_strAcceptFile).empty());
     EXPECT_TRUE(boxFile(a.doc->m_strSendFile).empty());
+    // The sender's text view is cleared: it may have shown the message taken back.
+    EXPECT_EQ(a.view.textViews, (std::vector<std::pair<std::string, int>>{{"", 0}}));
 
     // Undo of a message the recipient no longer has: 9999, the sent box stays as it is.
     const CMsg other = DocPair::Message(a, b, "second");
@@ -186,6 +232,19 @@ TEST(Channels, RecordsOfOneConnectionAreHandledInOrder)
     EXPECT_EQ(b.doc->m_listReceived.back().m_strSubject, "second");
     EXPECT_TRUE(
         doctest::WaitFor([&] { return b.doc->Listener(CHANNEL_MSG)->openConnections() == 0; }, kWaitMs));
+
+    // A connection carries a bounded number of records; the rest are dropped with it.
+    std::string many;
+    const int cap = ChannelLimits{}.maxRecordsPerConnection;
+    for (int i = 0; i < cap + 8; ++i)
+        many += WriteMsgRecord(DocPair::Message(a, b, "many " + std::to_string(i)));
+    b.doc->ClearBox(b.doc->m_listReceived);
+    auto more = rawSend(b, CHANNEL_MSG, many);
+    const ChannelListener& listener = *b.doc->Listener(CHANNEL_MSG);
+    EXPECT_TRUE(doctest::WaitFor(
+        [&] { return listener.acceptedConnections() == 2 && listener.openConnections() == 0; }, kWaitMs));
+    ASSERT_EQ(b.doc->m_listReceived.size(), static_cast<std::size_t>(cap));
+    EXPECT_EQ(b.doc->m_listReceived.back().m_strSubject, "many " + std::to_string(cap - 1));
 }
 
 // A record whose subject travels in the UTF-16 form, then a plain one, on one connection: both are stored.
@@ -251,6 +310,32 @@ TEST(Channels, ConnectAttemptsAgainstAClosedPort)
     EXPECT_EQ(a.prompt.texts().size(), 2u);
 }
 
+TEST(Channels, AWholeExchangeAsksAgainUntilNo)
+{
+    DocPair pair;
+    Instance& a = *pair.a;
+    CMsg reply = DocPair::Message(*pair.b, a, "nobody listens");
+    reply.m_strFromHost = "HOSTC";  // resolves; nothing listens there
+    reply.m_nResult = MSGRES_ACCEPTED;
+    a.prompt.queue(PromptAnswer::Yes, PromptAnswer::No);
+    EXPECT_EQ(a.doc->SendReply(reply), 0);
+    const std::string again = murex::cp932("相手が見つからないか、ﾈｯﾄﾜｰｸが混んでいます。もう一回挑戦しますか？");
+    EXPECT_EQ(a.prompt.texts(), (std::vector<std::string>{again, again}));
+}
+
+TEST(Channels, AnArrivalIsStoredUnopenedAndIncoming)
+{
+    DocPair pair;
+    Instance &a = *pair.a, &b = *pair.b;
+    CMsg msg = DocPair::Message(a, b, "claims to be opened");
+    msg.m_nState = MSGSTATE_OPENED;
+    msg.m_nIncoming = 0;
+    ASSERT_TRUE(DocPair::Send(a, msg));
+    ASSERT_TRUE(doctest::WaitFor([&] { return b.doc->m_listReceived.size() == 1; }, kWaitMs));
+    for (const CMsgItem& got : {b.doc->m_listReceived.front(), boxFile(b.doc->m_strAcceptFile).front()})
+        EXPECT_EQ(std::tie(got.m_nState, got.m_nIncoming), std::make_tuple(MSGSTATE_UNOPENED, 1));
+}
+
 TEST(Channels, BadPeersAreDroppedAndTheDocumentGoesOn)
 {
     ChannelLimits limits;
@@ -307,7 +392,7 @@ TEST(Channels, ManyConcurrentSendersLoseNothing)
     DocPair pair;
     Instance &a = *pair.a, &b = *pair.b;
     b.doc->m_nTry = 0;  // the replies go nowhere: alice's channels are closed
-    a.doc.reset();
+    a.EndDocument();
     constexpr int kSenders = 50, kEach = 20;
     std::vector<std::thread> senders;
     const int port = pair.base + CHANNEL_MSG;
@@ -317,7 +402,7 @@ TEST(Channels, ManyConcurrentSendersLoseNothing)
                 CMsg m;
                 m.m_strFrom = "sender" + std::to_string(s);
                 m.m_strTo = "bob";
-                m.m_strFromHost = "HOSTA";
+                m.m_strFromHost = "SENDER" + std::to_string(s);  // a computer no lookup knows
                 m.m_strToHost = "HOSTB";
                 m.m_strSubject = std::to_string(i);
                 m.m_time = murex::OleDate(36892.5);
@@ -326,13 +411,20 @@ TEST(Channels, ManyConcurrentSendersLoseNothing)
                     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
                     sockaddr_in local{}, remote{};
                     local.sin_family = remote.sin_family = AF_INET;
-                    local.sin_addr.s_addr = htonl(0x7F000001);
+                    local.sin_addr.s_addr = htonl(0x7F00000A + static_cast<uint32_t>(s));  // a machine each
                     remote.sin_addr.s_addr = htonl(0x7F000002);
                     remote.sin_port = htons(static_cast<uint16_t>(port));
                     ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
                     const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) == 0 &&
                                     ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
                                         static_cast<ssize_t>(bytes.size());
+                    // Like a real sender, one message at a time: the next once the receiver has let this go.
+                    const timeval patience{10, 0};
+                    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+                    ::shutdown(fd, SHUT_WR);
+                    char sink;
+                    while (ok && ::recv(fd, &sink, 1, 0) > 0) {
+                    }
                     ::close(fd);
                     if (ok) break;
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));

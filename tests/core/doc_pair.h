@@ -1,6 +1,6 @@
 // Two documents in one process, on 127.0.0.1 and 127.0.0.2 with the same ports, that know each
-// other's computer names through a fixed map; their views record what they were told and save box
-// files as the message list does.
+// other's computer names through a fixed map; their views record what they were told, and a
+// screenless main view answers their undo requests.
 #pragma once
 
 #include <filesystem>
@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "core/host_resolver.h"
+#include "core/main_view.h"
 #include "core/msg_codes.h"
 #include "core/murex_doc.h"
 #include "core/sound.h"
 #include "core/startup_dialogs.h"
+#include "fake_cipher_jobs.h"
 #include "fixed_user.h"
+#include "no_windows.h"
 #include "platform/profile.h"
 #include "platform/prompt.h"
 #include "test_env.h"
@@ -32,41 +35,28 @@ public:
     void Play(SystemSound sound) override { stops += sound == SystemSound::Stop; }
 };
 
-// Records notifications; saves boxes on the box codes as the message list view does, and answers
-// undo requests as the main view does.
+// Records notifications, and has the main view answer undo requests. It saves nothing: the document
+// writes its box files itself.
 class RecordingView : public DocView {
 public:
-    explicit RecordingView(CMurexDoc*& doc) : doc_(doc) {}
+    explicit RecordingView(std::unique_ptr<MainView>& mainView) : mainView_(mainView) {}
     std::vector<int> boxCodes, listCodes;
     std::vector<CMsg> arrived, chatLines, retracted;
-    bool cipherJobRunning = false;
+    std::vector<std::pair<std::string, int>> textViews;
 
-    void OnBoxUpdate(int code) override
-    {
-        boxCodes.push_back(code);
-        const int box = code % 10;
-        if (code >= 10 && code <= 33 && box <= 3) doc_->SaveBox(*doc_->GetBox(box), doc_->BoxFilePath(box));
-    }
+    void OnBoxUpdate(int code) override { boxCodes.push_back(code); }
     void OnMsgArrived(const CMsg& msg, int) override { arrived.push_back(msg); }
     void OnChatLine(const CMsg& msg, int) override { chatLines.push_back(msg); }
     void OnListCommand(const CMsg&, int code) override { listCodes.push_back(code); }
-    void OnMsgRetract(const CMsg& msg, int) override
+    void OnTextView(const std::string& text, int code) override { textViews.emplace_back(text, code); }
+    void OnMsgRetract(const CMsg& msg, int kind) override
     {
         retracted.push_back(msg);
-        CMsg reply = msg;
-        if (cipherJobRunning) {
-            reply.m_nResult = MSGRES_UNDO_LATER;
-        } else if (doc_->RemoveMsg(doc_->m_listReceived, msg)) {
-            reply.m_nResult = MSGRES_UNDO_DONE;
-            doc_->UpdateViews(10 + BOX_RECEIVED);
-        } else {
-            reply.m_nResult = MSGRES_UNDO_NOT_FOUND;
-        }
-        doc_->SendReply(reply);
+        if (mainView_) mainView_->OnMsgRetract(msg, kind);
     }
 
 private:
-    CMurexDoc*& doc_;
+    std::unique_ptr<MainView>& mainView_;
 };
 
 struct Instance {
@@ -76,9 +66,14 @@ struct Instance {
     murex::ScriptedPrompt prompt;
     OneUser startup;
     CountingSound sound;
-    CMurexDoc* raw = nullptr;
-    RecordingView view{raw};
+    murex::test::NoWindows windows;
+    murex::test::NoShell shell;
+    murex::test::FakeCipherRunner cipherRunner;  // running: a cipher job runs
+    murex::test::FakeCipherWindows cipherWindows;
+    RecordingView view{mainView};
     std::unique_ptr<CMurexDoc> doc;
+    // The main view behind the recording view; it hears nothing else, and ends before the document.
+    std::unique_ptr<MainView> mainView;
 
     Instance(std::string u, std::string h, const char* addr, HostResolver* resolver, int base,
              ChannelLimits limits)
@@ -96,10 +91,24 @@ struct Instance {
                              .connectTimeoutMs = 2000,
                              .channelLimits = limits};
         doc = std::make_unique<CMurexDoc>(services);
-        raw = doc.get();
+        // Every instance starts with empty boxes, also the second of a name in one test.
+        std::filesystem::remove_all(doc->m_strUserDir);
         std::filesystem::create_directories(doc->m_strUserDir);
         doc->m_nTry = 0;
         doc->AddView(&view);
+        MainViewServices viewServices{.doc = doc.get(), .windows = &windows, .shell = &shell};
+        viewServices.pause = [](int) {};
+        viewServices.cipher = &cipherRunner;
+        viewServices.cipherWindows = &cipherWindows;
+        mainView = std::make_unique<MainView>(viewServices);
+        doc->RemoveView(mainView.get());
+    }
+
+    // Ends the document as if its instance quit (its main view first).
+    void EndDocument()
+    {
+        mainView.reset();
+        doc.reset();
     }
 };
 

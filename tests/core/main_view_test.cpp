@@ -13,7 +13,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/host_resolver.h"
@@ -21,6 +20,7 @@
 #include "core/window_directory.h"
 #include "core/window_factory.h"
 #include "doc_pair.h"
+#include "fake_cipher_jobs.h"
 #include "platform/cp932.h"
 
 namespace {
@@ -122,6 +122,7 @@ struct FakeShell : MainViewShell {
     bool IsMainWindowVisible() const override { return directoryVisible ? *directoryVisible : true; }
     void BringMainWindowToFront() override {}
     void MakeMainWindowTopmost() override {}
+    void EndMainWindowTopmost() override {}
     void SetWaitCursor(bool on) override { waitDepth += on ? 1 : -1; }
     int ScreenWidth() const override { return 1280; }
     int ScreenHeight() const override { return 1024; }
@@ -150,6 +151,8 @@ struct ViewRig {
     FakeWindows windows;
     FakeShell shell;
     FakeDirectory directory;
+    murex::test::FakeCipherRunner runner;
+    murex::test::FakeCipherWindows cipherWindows;
     std::vector<int> pauses;
     std::vector<std::int32_t> sent;  // presence kinds
     murex::OleDate now = murex::OleDate::fromParts(2026, 12, 19, 10, 30, 0);
@@ -161,6 +164,8 @@ struct ViewRig {
         in.doc->m_tool.SetWindowDirectory(&directory);
         shell.directoryVisible = &directory.visible;
         MainViewServices s{.doc = in.doc.get(), .windows = &windows, .shell = &shell};
+        s.cipher = &runner;
+        s.cipherWindows = &cipherWindows;
         s.clock = [this] { return now; };
         s.pause = [this](int ms) {
             pauses.push_back(ms);
@@ -462,31 +467,21 @@ TEST(MainViewLifeCycle, PeerListDialogFollowsTheCommands)
     EXPECT_EQ(dlg.rebuilds, 2);  // only while open
 }
 
-TEST(MainViewLifeCycle, WorkerThatOutlivesTheWaitKeepsItsRecord)
+TEST(MainViewLifeCycle, TheEndShutsTheRunningCipherJobDownBeforeItsDialogCloses)
 {
-    std::atomic<bool> release{false};
-    std::shared_ptr<CipherJobRecord> record;
-    {
-        Solo s;
-        ASSERT_TRUE(s.view().Worker().Start([&](CipherJobRecord& job) {
-            while (!release)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            job.m_nProgress = 100;  // written after the view has gone
-        }));
-        EXPECT_TRUE(s.view().Worker().IsRunning());
-        record = s.view().Worker().Record();
-        const auto start = std::chrono::steady_clock::now();
-        s.rig.view.reset();
-        const auto waited = std::chrono::steady_clock::now() - start;
-        EXPECT_GE(waited, std::chrono::milliseconds(900));
-        EXPECT_LT(waited, std::chrono::milliseconds(3000));
-        EXPECT_EQ(record->m_nCancel, 1);
-    }
-    release = true;
-    for (int i = 0; i < 400 && !record->m_bFinished; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(record->m_bFinished);
-    EXPECT_EQ(record->m_nProgress, 100);
+    Solo s;
+    const std::string work = s.in.doc->m_strTextFile;
+    std::ofstream(work, std::ios::binary) << "a text being enciphered";
+    s.in.doc->NotifyCipherJob({work, CRYPT_TARGET_TEXT_VIEW, 0}, CIPHER_REQUEST_START);
+    ASSERT_EQ(s.rig.runner.starts, 1);
+    ASSERT_EQ(s.rig.cipherWindows.progress.open, 1);
+    int dialogsAtShutdown = -1;
+    s.rig.runner.onShutdown = [&] { dialogsAtShutdown = s.rig.cipherWindows.progress.open; };
+    s.rig.view.reset();
+    EXPECT_EQ(s.rig.runner.shutdowns, 1);
+    EXPECT_EQ(dialogsAtShutdown, 1);
+    EXPECT_EQ(s.rig.cipherWindows.progress.open, 0);
+    EXPECT_FALSE(s.in.doc->IsCipherJobRunning(false));
 }
 
 TEST(MainViewLifeCycle, EmptyGroupSettingFallsBackToTheDefaultGroup)
@@ -670,6 +665,9 @@ TEST(MainViewSend, EveryRecipientIsTriedAndTheUnreachableAreNamed)
     EXPECT_EQ(rigA.view->OnSendComposed(content), 1);
     EXPECT_TRUE(rigA.windows.compose.m_listSend.empty());
     EXPECT_EQ(rigA.shell.waitDepth, 0);
+    EXPECT_EQ(rigA.windows.compose.m_listReceived,
+              (std::vector<CRecipient>{{"g", "HOSTB", "bob"}, {"g", "HOSTD", "dave"}}));
+    EXPECT_FALSE(p.a->doc->m_bUndoReady);  // two computers took it: undo could take back only one
 
     ASSERT_TRUE(WaitFor([&] { return !p.b->doc->m_listReceived.empty() && !d.view.arrived.empty(); }, 5000));
     const auto texts = p.a->prompt.texts();
@@ -691,14 +689,43 @@ TEST(MainViewSend, EveryRecipientIsTriedAndTheUnreachableAreNamed)
     EXPECT_TRUE(WaitFor([&] { return p.a->doc->m_listSent.size() == 2; }, 5000));
 }
 
+TEST(MainViewSend, UndoIsOfferedOnlyWhenExactlyOneComputerTookTheMessage)
+{
+    struct Case {
+        std::vector<CRecipient> to;
+        std::size_t received;
+        bool undo;
+    } cases[] = {
+        {{{"g", "HOSTB", "bob"}}, 1, true},
+        {{{"g", "HOSTC", "carol"}}, 0, false},  // nobody listens: the older last-sent must not be taken back
+        {{{"g", "HOSTC", "carol"}, {"g", "HOSTB", "bob"}}, 1, true},
+        {{{"g", "HOSTB", "bob"}, {"g", "HOSTB", "bob"}}, 2, false},
+    };
+    ViewPair p;
+    ViewRig rigA{*p.a};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to.size());
+        p.a->doc->m_bUndoReady = true;
+        p.a->doc->m_msgLastSent = {};
+        rigA.windows.compose.m_listSend = c.to;
+        rigA.view->OnSendComposed({.m_strSubject = "s", .m_strBody = "b", .m_nKind = MSGKIND_NONE});
+        EXPECT_EQ(rigA.windows.compose.m_listReceived.size(), c.received);
+        EXPECT_EQ(p.a->doc->m_bUndoReady, c.undo);
+        EXPECT_EQ(p.a->doc->m_msgLastSent.m_strTo, c.received ? "bob" : "");
+    }
+}
+
 TEST(MainViewSend, NoOwnComputerNameSendsNothing)
 {
     ViewPair p;
     ViewRig rigA{*p.a};
     p.a->doc->m_strHost.clear();
     rigA.windows.compose.m_listSend = {{"g", "HOSTB", "bob"}};
+    p.a->doc->m_bUndoReady = true;
     EXPECT_EQ(rigA.view->OnSendComposed({}), 0);
     EXPECT_TRUE(rigA.windows.compose.m_listSend.empty());
+    EXPECT_TRUE(rigA.windows.compose.m_listReceived.empty());
+    EXPECT_FALSE(p.a->doc->m_bUndoReady);
     EXPECT_FALSE(WaitFor([&] { return !p.b->doc->m_listReceived.empty(); }, 200));
 }
 
@@ -792,12 +819,7 @@ TEST(MainViewArrivalsOnChannels, NetworkUndoTable)
         ASSERT_TRUE(WaitFor([&] { return p.a->doc->m_listSent.size() == 1; }, 5000));
         ASSERT_EQ(p.b->doc->m_listArrived.size(), 1u);
         if (!c.storedAtB) p.b->doc->RemoveMsg(p.b->doc->m_listReceived, msg);
-        std::atomic<bool> release{false};
-        if (c.workerRuns)
-            p.viewB().Worker().Start([&](CipherJobRecord& job) {
-                while (!release && !job.m_nCancel)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            });
+        p.rigB.runner.running = c.workerRuns;
 
         ASSERT_EQ(p.a->doc->SendUndoRequest(msg), 1);
         ASSERT_TRUE(WaitFor([&] { return !p.a->prompt.texts().empty(); }, 5000));
@@ -811,7 +833,6 @@ TEST(MainViewArrivalsOnChannels, NetworkUndoTable)
         // The displays close whether the message was found or not, but not while a job runs.
         EXPECT_EQ(p.b->doc->m_listArrived.size(), c.answer == MSGRES_UNDO_LATER ? 1u : 0u);
         EXPECT_EQ(p.viewB().IsTimerActive(ID_TIMER_BLINK), c.answer == MSGRES_UNDO_LATER);
-        release = true;
     }
 }
 

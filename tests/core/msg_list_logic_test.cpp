@@ -305,15 +305,19 @@ TEST(ListReceipt, OnlyASentNoticeMarksARowOpened)
         ListRecord record;
         MsgListLogic list(*b.doc, record.Hooks());
         b.doc->RemoveView(&b.view);
+        // As the list view, which hands the document's list commands to its logic.
         struct Seen : DocView {
+            explicit Seen(MsgListLogic& l) : list(l) {}
+            MsgListLogic& list;
             int mailSeen = 0;
             std::vector<std::string> shown;
             void OnMailSeen(int) override { ++mailSeen; }
+            void OnListCommand(const CMsg& msg, int code) override { list.OnListCommand(msg, code); }
             void OnTextView(const std::string& text, int code) override
             {
                 if (code == 0) shown.push_back(text);
             }
-        } seen;
+        } seen{list};
         b.doc->AddView(&seen);
         const std::string host = c.reachable ? "HOSTA" : "HOSTC";
         if (c.listed) b.doc->m_listPeers.AddPeer("g", host, "alice", PEER_ACCEPTING);
@@ -328,6 +332,8 @@ TEST(ListReceipt, OnlyASentNoticeMarksARowOpened)
 
         list.OnInitialUpdate();
         list.OnRowSelected(0);
+        // The notice goes out without holding the list; its outcome marks the row.
+        EXPECT_TRUE(murex::test::WaitFor([&] { return b.doc->PendingSends() == 0; }, 10000)) << c.name;
         const std::string expected = murex::cp932(c.opened ? "済" : "未");
         EXPECT_EQ(list.Rows()[0].state, expected) << c.name;
         CMsgItemList onFile;

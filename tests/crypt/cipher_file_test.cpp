@@ -196,24 +196,49 @@ TEST(CipherFile, CraftedTrailersAreRefused)
     }
 }
 
-TEST(CipherFile, GoldenFileFreezesTheFormat)
+// More than 199 body blocks, so that the block-length stream starts again from S[1]: bytes no coder
+// shrinks, from a fixed generator.
+std::string LongGoldenPlain()
 {
-    const std::string path = std::string(MUREX_CRYPT_TEST_DATA) + "/golden.hv3";
-    const Written w = WriteFixture(kGoldenPlain, "golden password");
-    if (std::getenv("MUREX_WRITE_GOLDEN")) murex::replaceFileAtomically(path, w.file, nullptr, 0644);
-    const std::string golden = ReadFile(path);
-    ASSERT_FALSE(golden.empty());
-    EXPECT_EQ(w.file, golden);
+    std::string plain(24000, '\0');
+    std::uint32_t x = 2026;
+    for (char& c : plain) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 24);
+    }
+    return plain;
+}
 
-    CCipher cipher;
-    TrailerInfo info;
-    ASSERT_EQ(ReadTrailer(cipher, golden, P(), Q(), TrailerKeysOf(Keys()), info), TrailerStatus::Ok);
-    const auto user = DeriveKeyPair(cipher, P(), Q(), info.prefix + "golden password");
-    ASSERT_EQ(ReadCheckText(cipher, golden, info, user->d, N()), user->d);
-    std::string hex, compressed;
-    cipher.Bin2CharHex(hex, golden);
-    ASSERT_EQ(DecipherBody(cipher, golden, hex, info, user->e, N(), {}, compressed), BlockPassResult::Done);
-    EXPECT_EQ(DecompressBytes(compressed), kGoldenPlain);
+TEST(CipherFile, GoldenFilesFreezeTheFormat)
+{
+    const struct {
+        const char* file;
+        std::string plain;
+        std::size_t minBody;  // bytes
+    } goldens[] = {
+        {"golden.hv3", kGoldenPlain, 0},
+        {"golden_long.hv3", LongGoldenPlain(), 200 * 100},
+    };
+    for (const auto& g : goldens) {
+        SCOPED_TRACE(g.file);
+        const std::string path = std::string(MUREX_CRYPT_TEST_DATA) + "/" + g.file;
+        const Written w = WriteFixture(g.plain, "golden password");
+        if (std::getenv("MUREX_WRITE_GOLDEN")) murex::replaceFileAtomically(path, w.file, nullptr, 0644);
+        const std::string golden = ReadFile(path);
+        ASSERT_FALSE(golden.empty());
+        EXPECT_EQ(w.file, golden);
+
+        CCipher cipher;
+        TrailerInfo info;
+        ASSERT_EQ(ReadTrailer(cipher, golden, P(), Q(), TrailerKeysOf(Keys()), info), TrailerStatus::Ok);
+        EXPECT_GE(golden.size() - static_cast<std::size_t>(info.size), g.minBody);
+        const auto user = DeriveKeyPair(cipher, P(), Q(), info.prefix + "golden password");
+        ASSERT_EQ(ReadCheckText(cipher, golden, info, user->d, N()), user->d);
+        std::string hex, compressed;
+        cipher.Bin2CharHex(hex, golden);
+        ASSERT_EQ(DecipherBody(cipher, golden, hex, info, user->e, N(), {}, compressed), BlockPassResult::Done);
+        EXPECT_EQ(DecompressBytes(compressed), g.plain);
+    }
 }
 
 TEST(CipherFile, DecompressionIsBounded)
@@ -234,6 +259,26 @@ TEST(CipherFile, DecompressionIsBounded)
     std::string wrongCount = *packed;
     wrongCount[11] = static_cast<char>(wrongCount[11] + 1);
     EXPECT_FALSE(DecompressBytes(wrongCount));
+    std::string allOnes = *packed;
+    allOnes.replace(8, 4, "\xFF\xFF\xFF\xFF");
+    EXPECT_FALSE(DecompressBytes(allOnes));
+}
+
+TEST(CipherFile, SourcesThatBeginWithTheMagicComeBack)
+{
+    const std::string compressible(3000, 'z');
+    const std::string sources[] = {
+        "QSCo",                                   // no coder gains
+        "QSCo" + std::string(5000, 'z'),          // the coders gain
+        *CompressBytes(compressible),             // a compressed buffer itself
+        "QSCo\x01\x00\x00\x01\x00\x00\x00\x05",  // a header that claims more than follows
+    };
+    for (const std::string& source : sources) {
+        SCOPED_TRACE(source.size());
+        const auto packed = CompressBytes(source);
+        ASSERT_TRUE(packed);
+        EXPECT_EQ(DecompressBytes(*packed), source);
+    }
 }
 
 TEST(CipherFile, BlockPassProgressAndInverse)

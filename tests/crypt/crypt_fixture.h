@@ -73,6 +73,7 @@ class FakePrompts : public CryptPrompts {
 public:
     std::string newPassword = "correct horse";
     std::string newHint = "the horse";
+    bool cancelNewPassword = false;
     std::deque<std::string> passwords;        // one per decryption try; none left: cancelled
     std::string secondKeyAnswer;              // empty: the job's own
     std::deque<murex::PromptAnswer> answers;  // for Ask; none left: No
@@ -84,6 +85,7 @@ public:
     PasswordAnswer AskNewPassword(const std::string& secondKey,
                                   const std::function<std::string(const PasswordAnswer&)>& accept) override
     {
+        if (cancelNewPassword) return {};
         PasswordAnswer answer{true, newPassword, newHint, secondKey};
         accepted.push_back(accept(answer));
         answer.ok = accepted.back().empty();

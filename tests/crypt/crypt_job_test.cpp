@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "crypt/cipher_file.h"
+#include "crypt/compress_file.h"
 #include "crypt_fixture.h"
 #include "platform/cp932.h"
 
@@ -57,7 +58,7 @@ struct DecryptRun {
 };
 
 DecryptRun Decrypt(const std::string& folder, std::deque<std::string> passwords,
-                   std::deque<PromptAnswer> answers = {}, std::string jobSecondKey = kNoSecondKey)
+                   std::deque<PromptAnswer> answers = {}, std::string jobSecondKey = NoSecondKeyText())
 {
     auto job = TextJob(folder, JOBDIR_DECRYPT);
     job->m_strSecondKey = jobSecondKey;
@@ -81,6 +82,11 @@ TEST(CryptJob, TextRoundTripsThroughTheWorkerThread)
         {"5 KB compressible", CompressibleText(5 * 1024)},
         {"random, more than 199 blocks", RandomBytes(24000, 7)},
         {"CP932 Japanese", JapaneseText()},
+        // Texts that begin with the compressed-buffer magic.
+        {"the magic alone", "QSCo"},
+        {"the magic and random bytes", "QSCo" + RandomBytes(3000, 9)},
+        {"the magic and compressible text", "QSCo" + CompressibleText(5 * 1024)},
+        {"a compressed buffer", *CompressBytes(CompressibleText(4096))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,8 +112,20 @@ TEST(CryptJob, TextRoundTripsThroughTheWorkerThread)
         struct stat st {};
         ASSERT_EQ(::stat((folder + "mail_data.pdt").c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
-        // Progress never reaches 100 and rises.
+        // Progress never reaches 100 and rises; its first point already counts the trailer as done (and,
+        // for a hex text of 2,000 characters or more, the blocks before it).
         ASSERT_FALSE(run.reporter->percents.empty());
+        CCipher reader;
+        TrailerInfo info;
+        ASSERT_EQ(ReadTrailer(reader, cipher, Keys()[KEY_P], Keys()[KEY_Q], TrailerKeysOf(Keys()), info),
+                  TrailerStatus::Ok);
+        const int trailerDone = static_cast<int>(static_cast<double>(2 * info.size) /
+                                                 static_cast<double>(2 * cipher.size()) * 100.0);
+        if (2 * cipher.size() < 2000) {
+            EXPECT_EQ(run.reporter->percents.front(), trailerDone);
+        } else {
+            EXPECT_GE(run.reporter->percents.front(), trailerDone);
+        }
         EXPECT_LT(run.reporter->percents.back(), 100);
         EXPECT_TRUE(std::is_sorted(run.reporter->percents.begin(), run.reporter->percents.end()));
         EXPECT_EQ(run.reporter->results, std::vector<std::int32_t>{JOBRES_DECRYPTED});
@@ -214,6 +232,44 @@ TEST(CryptJob, CancelAtTheFirstProgressPointLeavesTheDestination)
     EXPECT_EQ(ReadFile(folder + "mail_data.pdt.hv3"), "old destination");
     EXPECT_FALSE(Exists(folder + "temp_data.pdt"));
     EXPECT_FALSE(Exists(folder + "temp_hexa.pdt"));
+}
+
+TEST(CryptJob, ACancelledPromptEndsWith804AndKeepsTheSource)
+{
+    FakePrompts prompts;
+    prompts.cancelNewPassword = true;
+    std::int32_t result = 0;
+    const std::string folder = Encrypt("a text nobody enciphered", prompts, result);
+    EXPECT_EQ(result, JOBRES_PROMPT_CANCELLED);
+    EXPECT_EQ(ReadFile(folder + "mail_data.pdt"), "a text nobody enciphered");
+    EXPECT_FALSE(Exists(folder + "mail_data.pdt.hv3"));
+    EXPECT_FALSE(Exists(folder + "temp_data.pdt"));
+    EXPECT_FALSE(Exists(folder + "temp_hexa.pdt"));
+}
+
+// Rewrites the job's source at the first progress point, while the block pass runs.
+class SourceRewriter : public FakeReporter {
+public:
+    std::string path;
+    void Progress(std::int32_t percent) override
+    {
+        if (percents.empty()) murex::replaceFileAtomically(path, "changed while it was enciphered");
+        FakeReporter::Progress(percent);
+    }
+};
+
+TEST(CryptJob, ASourceTheNewFileDoesNotHoldStays)
+{
+    const std::string folder = FreshFolder();
+    murex::replaceFileAtomically(folder + "mail_data.pdt", CompressibleText(3000));
+    auto job = TextJob(folder, JOBDIR_ENCRYPT);
+    auto reporter = std::make_shared<SourceRewriter>();
+    reporter->path = job->m_strSource;
+    EXPECT_EQ(RunOnThread(job, std::make_shared<FakePrompts>(), reporter), JOBRES_FILE_ERROR);
+    EXPECT_EQ(reporter->paths, std::vector<std::string>{job->m_strSource});
+    EXPECT_EQ(ReadFile(folder + "mail_data.pdt"), "changed while it was enciphered");
+    EXPECT_FALSE(Exists(folder + "mail_data.pdt.hv3"));
+    EXPECT_FALSE(Exists(folder + "temp_data.pdt"));
 }
 
 TEST(CryptJob, UserFileJob)

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "crypt/crypt_settings.h"
 #include "crypt_fixture.h"
 #include "platform/profile.h"
 
@@ -99,22 +98,4 @@ TEST(FileCrypt, SessionKeyRefusesWeakAndLongPasswords)
     ASSERT_TRUE(job.MakeSessionKey(prefix));
     EXPECT_EQ(prefix, "30");
     EXPECT_TRUE(IsStrongExponent(job.m_szUserE));
-}
-
-TEST(FileCrypt, StarterSettings)
-{
-    murex::Profile profile(FreshFolder() + "Murex21.ini");
-    EXPECT_EQ(CryptCpuSetting(profile), 1);
-    EXPECT_EQ(SecondKeySetting(profile, "taro"), "12");
-    EXPECT_EQ(BlockWidthSetting(profile, "taro"), 70);
-    profile.writeInt("Settings", "cpu", 7);
-    profile.writeInt("Settings", "tarosecond_key", 3);
-    profile.writeInt("Settings", "taroorikaesi", 500);
-    EXPECT_EQ(CryptCpuSetting(profile), 1);
-    EXPECT_EQ(SecondKeySetting(profile, "taro"), "3");
-    EXPECT_EQ(BlockWidthSetting(profile, "taro"), 200);
-    profile.writeInt("Settings", "tarosecond_key", 99);
-    profile.writeInt("Settings", "taroorikaesi", 0);
-    EXPECT_EQ(SecondKeySetting(profile, "taro"), "12");
-    EXPECT_EQ(BlockWidthSetting(profile, "taro"), 1);
 }

@@ -3,7 +3,10 @@
 // speaks presence (a simulated peer for the scale test).
 //
 //   instance --user U --host H --home DIR --port BASE [--period S] [--responder]
-// Commands: peers | cycle | send HOST USER SUBJECT | box N | open | undo | prompts | cpu | quit
+//            [--listen ADDR] [--peers HOST=ADDR,...] [--presence-to ADDR]
+// --listen binds the channels to one address, --peers names computers that presence need not find,
+// --presence-to sends the presence datagrams to one address only (for runs on loopback).
+// Commands: peers | cycle | send HOST USER SUBJECT | box N | open | undo | prompts | cpu | dir | quit
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -60,6 +63,7 @@ struct HeadlessShell : MainViewShell {
     bool IsMainWindowVisible() const override { return false; }
     void BringMainWindowToFront() override {}
     void MakeMainWindowTopmost() override {}
+    void EndMainWindowTopmost() override {}
     void SetWaitCursor(bool) override {}
     int ScreenWidth() const override { return 1024; }
     int ScreenHeight() const override { return 768; }
@@ -173,22 +177,31 @@ int main(int argc, char** argv)
     profile.writeInt("Settings", "try", 0);
     murex::ScriptedPrompt prompt;
     OneUser startup(args["user"]);
-    MapHostResolver resolver;  // nothing fixed: peers are found by their presence datagrams
+    MapHostResolver resolver;  // unless given, peers are found by their presence datagrams
+    std::istringstream peers(args["peers"]);
+    for (std::string pair; std::getline(peers, pair, ',');)
+        if (const auto eq = pair.find('='); eq != std::string::npos)
+            resolver.Add(pair.substr(0, eq), QHostAddress(QString::fromStdString(pair.substr(eq + 1))));
+    const QHostAddress listen =
+        args.count("listen") ? QHostAddress(QString::fromStdString(args["listen"])) : QHostAddress(QHostAddress::AnyIPv4);
     CMurexDoc doc(DocServices{.profile = &profile,
                               .prompt = &prompt,
                               .startup = &startup,
                               .resolver = &resolver,
                               .hostName = args["host"],
+                              .listenAddress = listen,
                               .connectTimeoutMs = 2000});
     doc.m_nTry = 0;
+    std::filesystem::create_directories(doc.m_strUserDir);
     if (!doc.OnNewDocument()) {
         Reply("failed");
         return 1;
     }
-    std::filesystem::create_directories(doc.m_strUserDir);
     HeadlessWindows windows;
     HeadlessShell shell;
-    MainView view(MainViewServices{.doc = &doc, .windows = &windows, .shell = &shell});
+    MainViewServices services{.doc = &doc, .windows = &windows, .shell = &shell};
+    if (args.count("presence-to")) services.presenceTargets = {QHostAddress(QString::fromStdString(args["presence-to"]))};
+    MainView view(services);
     view.OnCreate();
     view.OnInitialUpdate();
 
@@ -233,6 +246,8 @@ int main(int argc, char** argv)
             for (const std::string& t : prompt.texts())
                 out += " |" + t;
             Reply(out);
+        } else if (command == "dir") {
+            Reply("dir " + doc.m_strUserDir);
         } else if (command == "cpu") {
             Reply("cpu " + std::to_string(CpuSeconds()));
         } else if (command == "quit") {

@@ -32,12 +32,14 @@ inline bool Run(const std::string& command)
     return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// One instance process in a namespace, spoken to by lines.
+// One instance process in a namespace (none: on this machine's loopback), spoken to by lines.
 class Instance {
 public:
     Instance(const std::string& ns, const std::vector<std::string>& args, const std::string& home)
     {
-        QStringList list{"netns", "exec", QString::fromStdString(ns), MUREX_INSTANCE};
+        QStringList list;
+        if (!ns.empty()) list << "netns" << "exec" << QString::fromStdString(ns);
+        list << MUREX_INSTANCE;
         for (const std::string& a : args)
             list << QString::fromStdString(a);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -46,7 +48,8 @@ public:
             env.insert(var, QString::fromStdString(home + "/" + var));
         process_.setProcessEnvironment(env);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start("ip", list);
+        const QString program = ns.empty() ? list.takeFirst() : QString("ip");
+        process_.start(program, list);
     }
     ~Instance()
     {
@@ -98,6 +101,12 @@ public:
     }
     const std::string& Last() const { return last_; }
     qint64 Pid() const { return process_.processId(); }
+    // Ends the process at once, as a crash or a power cut would.
+    void Kill()
+    {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
 
 private:
     QProcess process_;

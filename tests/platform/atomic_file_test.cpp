@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "test_env.h"
@@ -131,6 +132,36 @@ TEST_F(AtomicFile, WriterCommitsStreamedPartsOrDiscardsThem)
     EXPECT_FALSE(writer.write("more"));  // committed: closed
     EXPECT_FALSE(writer.commit(&error));
     EXPECT_EQ(names(), std::vector<std::string>{"stream"});
+}
+
+TEST_F(AtomicFile, TemporariesOfAKilledSaveAreRemovedLater)
+{
+    const std::string target = path("box");
+    ASSERT_TRUE(replaceFileAtomically(target, "kept"));
+    // A save that dies between its write and its rename.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        AtomicFileWriter writer;
+        ::_exit(writer.open(target) && writer.write("half") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_EQ(names().size(), 2u);
+    // Names that only look alike stay.
+    const std::vector<std::string> others = {".box.tmp-abc", ".boxes.tmp-abcdef", "box.tmp-abcdef"};
+    for (const std::string& name : others)
+        ASSERT_TRUE(replaceFileAtomically(path(name), "x"));
+    fs::create_directory(path(".box.tmp-folder"));
+
+    EXPECT_EQ(removeLeftoverTemporaries(target), 1);
+    std::vector<std::string> left = others;
+    left.push_back(".box.tmp-folder");
+    left.push_back("box");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(names(), left);
+    EXPECT_EQ(contentOf(target), "kept");
+    EXPECT_EQ(removeLeftoverTemporaries(path("missing/box")), 0);
 }
 
 TEST_F(AtomicFile, ReadingIsBounded)

@@ -34,7 +34,26 @@ TEST(Cp932, ReportsWhatCannotBeConvertedInsteadOfSubstituting)
 TEST(Cp932, DisplayReplacesOnlyTheBadBytes)
 {
     EXPECT_EQ(cp932ToDisplay("a\x80\x95\x5C"), QString::fromUtf8("a\xEF\xBF\xBD表"));
-    EXPECT_EQ(cp932ToDisplay("\x95"), QString(QChar(0xFFFD)));
+    const QString bad(QChar(0xFFFD));
+    struct Case {
+        std::string bytes;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"\x95", bad},                                        // lead byte at the end
+        {"\x81\x20z", bad + " z"},                            // lead byte with a trail that cannot be one
+        {"\xFF\xFF\xFF", bad + bad + bad},                    // one mark per bad byte
+        {"\x80\x95\x5C\xA0", bad + QString::fromUtf8("表") + bad},  // good text between bad bytes
+        {"", QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cp932ToDisplay(c.bytes), c.shown) << c.bytes;
+    std::string alternating;
+    for (int i = 0; i < 100000; ++i)
+        alternating += "a\xFF";
+    const QString shown = cp932ToDisplay(alternating);
+    ASSERT_EQ(shown.size(), 200000);
+    EXPECT_EQ(shown.count(QChar(0xFFFD)), 100000);
 }
 
 TEST(Cp932, CountsAndCutsWithoutSplittingDoubleByteCharacters)
@@ -49,4 +68,37 @@ TEST(Cp932, CountsAndCutsWithoutSplittingDoubleByteCharacters)
         EXPECT_EQ(cp932CutLength(text, c.max), c.length) << "max " << c.max;
     EXPECT_EQ(cp932Cut(text, 2), "a");
     EXPECT_EQ(cp932CutLength("ab\x95", 3), 2u);  // a trailing lone lead byte is never kept
+}
+
+// The find walks characters: a needle is found at a character start, never at the second byte of a
+// double-byte character, even where the bytes there match.
+TEST(Cp932, FindsOnlyAtCharacterBoundaries)
+{
+    const std::string hyo = "\x95\x5C";  // 表, whose second byte is '\'
+    const std::string a = "\x83\x41";    // ア, whose second byte is 'A'
+    struct Case {
+        std::string text, needle;
+        std::size_t at;
+    };
+    const Case cases[] = {
+        {"ABC", "ABC", 0},
+        {"xABC", "abc", std::string::npos},  // letter case counts
+        {"abc", "ABC", std::string::npos},
+        {hyo, "\\", std::string::npos},
+        {hyo + "\\", "\\", 2},
+        {a + "BC", "ABC", std::string::npos},  // "ABC" would start inside ア
+        {a + "ABC", "ABC", 2},
+        {"x" + a + a, a, 1},
+        {"\x5C" + a, "\x5C\x83", 0},                   // a match may end in the middle of a character
+        {"\xB1" "A", "A", 1},                           // half-width kana are single bytes
+        {"\x83", "\x83", 0},                            // a lone lead byte at the end is one byte
+        {a, a + "x", std::string::npos},                // longer than the text
+        {cp932("受信箱の箱"), cp932("箱"), 4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cp932Find(c.text, c.needle), c.at) << cp932ToDisplay(c.text).toStdString();
+        EXPECT_EQ(cp932Contains(c.text, c.needle), c.at != std::string::npos);
+    }
+    EXPECT_TRUE(cp932Contains("abc", ""));
+    EXPECT_FALSE(cp932Contains("", "a"));
 }

@@ -19,6 +19,7 @@
 #include "core/main_view_shell.h"
 #include "core/window_factory.h"
 #include "crypt/crypt_prompts.h"
+#include "fake_cipher_jobs.h"
 #include "no_windows.h"
 #include "platform/cp932.h"
 #include "ui/cipher/cipher_job_runner.h"
@@ -34,93 +35,9 @@ using murex::test::WaitFor;
 
 using NoWindows = murex::test::NoWindows;
 
-struct CursorShell : MainViewShell {
-    void SetTrayIcon(int, const std::string&) override {}
-    void RemoveTrayIcon() override {}
-    void ShowTrayMenu(const TrayMenuState&) override {}
-    bool IsMainWindowVisible() const override { return true; }
-    void BringMainWindowToFront() override {}
-    void MakeMainWindowTopmost() override {}
-    void SetWaitCursor(bool on) override { waitDepth += on ? 1 : -1; }
-    int ScreenWidth() const override { return 1280; }
-    int ScreenHeight() const override { return 1024; }
-    void SaveLayoutAndExit() override {}
-    int waitDepth = 0;
-};
-
-// What the progress dialogs were told, kept after they are gone.
-struct ProgressLog {
-    int open = 0;
-    std::vector<bool> enabled;
-    std::vector<int> percents;
-    std::string status;
-};
-
-struct FakeProgress : CipherProgressDialog {
-    explicit FakeProgress(ProgressLog& log) : log_(log) { ++log_.open; }
-    ~FakeProgress() override { --log_.open; }
-    void EnableCancel(bool enable) override { log_.enabled.push_back(enable); }
-    void ShowProgress(int percent) override { log_.percents.push_back(percent); }
-    void SetStatus(const std::string& text) override { log_.status = text; }
-    ProgressLog& log_;
-};
-
-struct Delivery {
-    std::int32_t kind, result;
-    WindowId target;
-    std::string dest;
-};
-
-// The asking windows, by id: targetOpen says whether the asking window still exists. With real set,
-// the progress dialog is the program's own.
-struct FakeCipherWindows : CipherWindows {
-    std::unique_ptr<CipherProgressDialog> CreateProgress(std::function<void()> cancel) override
-    {
-        if (real) return MakeCipherProgressDialog(std::move(cancel), nullptr);
-        this->cancel = std::move(cancel);
-        return std::make_unique<FakeProgress>(progress);
-    }
-    bool DeliverCipherResult(std::int32_t kind, WindowId target, std::int32_t result,
-                             const std::string& dest) override
-    {
-        if (!targetOpen) return false;
-        deliveries.push_back({kind, result, target, dest});
-        return true;
-    }
-    bool real = false;
-    bool targetOpen = true;
-    std::function<void()> cancel;
-    ProgressLog progress;
-    std::vector<Delivery> deliveries;
-};
-
-struct FakeRunner : CipherJobRunner {
-    bool IsCryptFile(const std::string& path, std::string_view, std::string_view) override
-    {
-        return path.ends_with(".hv3");
-    }
-    bool Start(const CipherJobSetup& s, CipherJobCallbacks c) override
-    {
-        ++starts;
-        setup = s;
-        callbacks = std::move(c);
-        running = true;
-        return true;
-    }
-    void Cancel() override { ++cancels; }
-    bool IsRunning() const override { return running; }
-    void Shutdown() override { running = false; }
-    // The worker's end, as its queued report arrives.
-    void End(std::int32_t result, const std::string& failedPath = {}, const std::string& dest = {})
-    {
-        running = false;
-        callbacks.done(result, failedPath, dest);
-    }
-    int starts = 0, cancels = 0;
-    bool running = false;
-    CipherJobSetup setup;
-    CipherJobCallbacks callbacks;
-};
+using CursorShell = murex::test::NoShell;
+using FakeRunner = murex::test::FakeCipherRunner;
+using FakeCipherWindows = murex::test::FakeCipherWindows;
 
 struct TextViewLog : DocView {
     void OnTextView(const std::string& text, int code) override { calls.emplace_back(text, code); }
@@ -388,6 +305,11 @@ struct RecordingRunner : CipherJobRunner {
     std::vector<std::int32_t> results;
 };
 
+std::unique_ptr<CipherProgressDialog> RealProgress(std::function<void()> cancel)
+{
+    return MakeCipherProgressDialog(std::move(cancel), nullptr);
+}
+
 QPushButton* StopButton()
 {
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -402,7 +324,7 @@ TEST(CipherQueueWorker, EnciphersAQueuedTextAndDeciphersItBack)
     auto prompts = std::make_shared<ScriptedCryptPrompts>();
     QtCipherJobRunner runner(prompts);
     QueueRig rig(runner);
-    rig.cipherWindows.real = true;
+    rig.cipherWindows.makeProgress = RealProgress;
     const std::string text = "line 1\r\nline 2\r\n" + std::string(3000, 'x');
     const std::string work = rig.doc().m_strTextFile;
     std::ofstream(work, std::ios::binary) << text;
@@ -447,7 +369,7 @@ TEST(CipherQueueWorker, StopButtonEndsTheJobWith300)
     prompts->gate = &pressed;
     RecordingRunner runner(prompts);
     QueueRig rig(runner);
-    rig.cipherWindows.real = true;
+    rig.cipherWindows.makeProgress = RealProgress;
     const std::string text(5000, 'y');
     const std::string work = rig.Write("cancel.pdt", text);
 
@@ -469,6 +391,29 @@ TEST(CipherQueueWorker, StopButtonEndsTheJobWith300)
     EXPECT_EQ(StopButton(), nullptr);
 }
 
+TEST(CipherQueueWorker, TheEndWaitsOneSecondForAWorkerThatDoesNotStop)
+{
+    // The prompt holds the worker and nothing from outside answers it.
+    std::atomic<bool> answered{false};
+    auto prompts = std::make_shared<ScriptedCryptPrompts>();
+    prompts->gate = &answered;
+    {
+        QtCipherJobRunner runner(prompts);
+        auto rig = std::make_unique<QueueRig>(runner);
+        rig->Ask(rig->Write("held.pdt", "a text whose prompt is held"));
+        ASSERT_TRUE(WaitFor([&] { return prompts->newAsked == 1; }, 5000));
+        const auto start = std::chrono::steady_clock::now();
+        rig.reset();
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(waited, std::chrono::milliseconds(kCipherShutdownWaitMs - 50));
+        EXPECT_LT(waited, std::chrono::milliseconds(kCipherShutdownWaitMs + 1500));
+        EXPECT_FALSE(runner.IsRunning());
+    }
+    // The worker that was let go keeps its record and ends on its own.
+    answered = true;
+    EXPECT_TRUE(WaitFor([&] { return prompts.use_count() == 1; }, 10000));
+}
+
 // The program's own prompts: the windows keep running while one is open, and the end of the view
 // answers an open prompt so that the worker ends.
 TEST(CipherQueueWorker, ThePromptOpensBesideTheRunningWindows)
@@ -478,7 +423,7 @@ TEST(CipherQueueWorker, ThePromptOpensBesideTheRunningWindows)
     auto prompts = std::make_shared<QtCryptPrompts>(profile, boxes, nullptr);
     QtCipherJobRunner runner(prompts, [prompts] { prompts->Shutdown(); });
     auto rig = std::make_unique<QueueRig>(runner);
-    rig->cipherWindows.real = true;
+    rig->cipherWindows.makeProgress = RealProgress;
     const std::string work = rig->Write("prompted.pdt", "some text to hide");
 
     rig->Ask(work, CRYPT_TARGET_COMPOSE, 7);

@@ -99,3 +99,19 @@ TEST_F(ViewFixture, ShellReportsTheScreenAndBalancesTheWaitCursor)
 }
 
 }  // namespace
+
+// The settings sheet sets the topmost state both ways; ending it leaves the window shown.
+TEST_F(ViewFixture, TheMainWindowIsMadeTopmostAndBackAgain)
+{
+    auto view = MakeView();
+    QWidget top;
+    view->setParent(&top);
+    top.show();
+    view->MakeMainWindowTopmost();
+    EXPECT_TRUE(top.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(top.isVisible());
+    view->EndMainWindowTopmost();
+    EXPECT_FALSE(top.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(top.isVisible());
+    view->setParent(nullptr);
+}

@@ -115,6 +115,8 @@ const MaskCase kMasks[] = {
     {"Cipher_ n text over 480", [](CCipher& c) { return Cipher(c, "7", Digits(477, '0') + "3233", kHex); },
      0x08},
     {"Cipher_ exponent equal to n", [](CCipher& c) { return Cipher(c, "3233", "3233", kHex); }, 0x10},
+    {"Cipher_ n of 255 below the exponent", [](CCipher& c) { return Cipher(c, "300", "255", "00"); }, 0x14},
+    {"Cipher_ exponent 1 and n 0", [](CCipher& c) { return Cipher(c, "1", "0", "00"); }, 0x15},
     {"Cipher_ odd hex", [](CCipher& c) { return Cipher(c, "7", "3233", "001"); }, 0x20},
     {"Cipher_ hex over 200", [](CCipher& c) { return Cipher(c, "7", "3233", Digits(202, 'A')); }, 0x40},
     {"Cipher_ lower-case hex", [](CCipher& c) { return Cipher(c, "7", "3233", "00ab"); }, 0x80},
@@ -134,6 +136,8 @@ const MaskCase kMasks[] = {
     {"HeboCipher key2 text over 480",
      [](CCipher& c) { return Hebo(c, "12", Digits(481, '0') + "999", kHex); }, 0x08},
     {"HeboCipher key1 not below key2", [](CCipher& c) { return Hebo(c, "99999", "99999", kHex); }, 0x10},
+    {"HeboCipher key2 below 256 and below key1", [](CCipher& c) { return Hebo(c, "300", "255", kHex); }, 0x14},
+    {"HeboCipher key1 of 1 and key2 of 0", [](CCipher& c) { return Hebo(c, "1", "0", "ab"); }, 0x95},
     {"HeboCipher odd hex", [](CCipher& c) { return Hebo(c, "1234", "99999", "ABC"); }, 0x20},
     {"HeboCipher hex over 200", [](CCipher& c) { return Hebo(c, "1234", "99999", Digits(202, '0')); }, 0x40},
     {"HeboCipher lower-case hex", [](CCipher& c) { return Hebo(c, "1234", "99999", "ab"); }, 0x80},
@@ -442,7 +446,7 @@ TEST_F(Scramble, FailedCallLeavesNoStaleStream)
     ASSERT_EQ(CCipher().HeboCipher("5555", kKey2, in, fresh), 0);
     EXPECT_EQ(after, fresh);
     // Likewise when the second key fails after the first changed.
-    EXPECT_EQ(cipher.HeboCipher(kKey1, "12", in, out), 0x04);
+    EXPECT_EQ(cipher.HeboCipher(kKey1, "12", in, out), 0x14);
     ASSERT_EQ(cipher.HeboCipher(kKey1, kKey2, in, after), 0);
     ASSERT_EQ(CCipher().HeboCipher(kKey1, kKey2, in, fresh), 0);
     EXPECT_EQ(after, fresh);

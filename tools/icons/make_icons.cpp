@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "view_pictures.h"
+
 namespace {
 
 using Draw = std::function<void(QPainter&)>;
@@ -347,6 +349,21 @@ bool Save(const QImage& image, const std::string& dir, const char* name)
     return false;
 }
 
+// The tips dialog's picture: a lit bulb.
+void TipBulb(QPainter& p)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 240, 150, 120));
+    p.drawEllipse(QRectF(4, 2, 40, 40));
+    p.setBrush(QColor(255, 220, 60));
+    p.setPen(QPen(QColor(150, 110, 20), 1.5));
+    p.drawEllipse(QRectF(12, 8, 24, 24));
+    p.setBrush(QColor(160, 160, 170));
+    p.drawRect(QRectF(18, 31, 12, 9));
+    p.drawLine(QPointF(18, 34), QPointF(30, 34));
+    p.drawLine(QPointF(18, 37), QPointF(30, 37));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -368,5 +385,7 @@ int main(int argc, char** argv)
     ok &= Save(Picture(32, 32, TrayBlink), dir, "icon211.png");
     ok &= Save(ToolbarStrip(), dir, "bitmap208.png");
     ok &= Save(Picture(360, 64, Banner), dir, "bitmap197.png");
+    ok &= Save(Picture(48, 48, TipBulb), dir, "bitmap177.png");
+    ok &= SaveViewPictures(dir);
     return ok ? 0 : 1;
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr auto kShutdownWait = std::chrono::milliseconds(3000);
+constexpr auto kShutdownWait = std::chrono::milliseconds(kCipherShutdownWaitMs);
 
 // The end of the worker, told by its Done report: the thread returns right after it.
 struct JobEnd {

@@ -7,14 +7,16 @@
 
 #include <array>
 
+#include "core/second_key.h"
+
 class QButtonGroup;
 class QRadioButton;
 
 class SecondKeyBox : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kNoKey = 12;
-    static constexpr int kChoices = 13;
+    static constexpr int kNoKey = kNoSecondKey;
+    static constexpr int kChoices = kNoSecondKey + 1;
 
     explicit SecondKeyBox(QWidget* parent = nullptr);
 

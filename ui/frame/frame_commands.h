@@ -10,6 +10,7 @@
 // Commands the frame and the application carry out themselves.
 enum FrameCommand : int {
     ID_FILE_SAVE = 57603,
+    ID_FILE_PRINT_SETUP = 57606,
     ID_FILE_PRINT = 57607,
     ID_EDIT_PASTE = 57637,
     ID_APP_ABOUT = 57664,
@@ -18,14 +19,6 @@ enum FrameCommand : int {
     ID_HELP_FINDER = 57667,
     ID_VIEW_TOOLBAR = 59392,
     ID_VIEW_STATUS_BAR = 59393,
-};
-
-// Commands of the message list and the text view.
-enum ViewCommand : int {
-    ID_LIST_DELETE = 32774,
-    ID_LIST_REPLY = 32804,
-    ID_CRYPT_ENCRYPT = 32813,
-    ID_CRYPT_DECRYPT = 32837,
 };
 
 // One menu item; command 0 is a separator.

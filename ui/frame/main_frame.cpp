@@ -20,12 +20,18 @@
 #include "core/murex_doc.h"
 #include "platform/app_dir.h"
 #include "platform/cp932.h"
+#include "ui/dialogs/dlg_search.h"
 #include "platform/profile.h"
 #include "platform/prompt.h"
 #include "ui/frame/doc_command_target.h"
 #include "ui/frame/frame_commands.h"
 #include "ui/frame/frame_splitter.h"
+#include "ui/frame/program_window_factory.h"
+#include "ui/views/list_view.h"
 #include "ui/views/murex_view.h"
+#include "ui/views/row_drag.h"
+#include "ui/views/text_view.h"
+#include "ui/views/tree_view.h"
 
 namespace {
 
@@ -42,20 +48,6 @@ QString Text(const char* utf8)
 int ReadAtLeast(const murex::Profile& profile, const char* name, int def, int min)
 {
     return std::max(profile.readInt(kSettings, name, def), min);
-}
-
-// The tree, list and text views come with their own windows; until then the rows hold plain panes.
-QWidget* MakePlaceholderPane(const char* name)
-{
-    auto* pane = new QFrame;
-    pane->setObjectName(QString::fromLatin1(name));
-    pane->setFrameShape(QFrame::StyledPanel);
-    pane->setAutoFillBackground(true);
-    QPalette palette = pane->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    pane->setPalette(palette);
-    pane->setFocusPolicy(Qt::ClickFocus);
-    return pane;
 }
 
 }  // namespace
@@ -97,6 +89,8 @@ CMainFrame::CMainFrame(const FrameServices& services)
 
 CMainFrame::~CMainFrame()
 {
+    // The views go first, while the drag object they share and the route still exist.
+    delete takeCentralWidget();
     m_doc.m_tool.SetWindowDirectory(nullptr);
 }
 
@@ -107,16 +101,28 @@ void CMainFrame::OnCreateClient(MainViewServices viewServices)
     setCentralWidget(m_wndOuterSplitter);
     // The view is made inside the frame, so that what it does to "its" window reaches the frame.
     viewServices.doc = &m_doc;
+    // The compose dialog's commands that it does not carry out itself take the frame's route.
+    if (auto* windows = dynamic_cast<ProgramWindowFactory*>(viewServices.windows))
+        windows->SetCommandRoute([this](int command) { return m_router->Execute(command); });
     m_view = new CMurexView(
         viewServices, [this] { SaveLayoutAndExit(); }, m_wndOuterSplitter);
     m_viewPanes[0] = m_view;
     m_wndInnerSplitter = new FrameSplitter(Qt::Horizontal);
     m_wndInnerSplitter->setObjectName("innerSplitter");
-    m_viewPanes[1] = MakePlaceholderPane("treeView");
-    m_viewPanes[2] = MakePlaceholderPane("listView");
-    m_viewPanes[3] = MakePlaceholderPane("textView");
+    // The tree, list and text views, registered with the document after the main view.
+    m_rowDrag = std::make_unique<RowDrag>();
+    m_tree = new CMurexTreeView(m_doc, *m_rowDrag);
+    m_list = new CMurexListView(m_doc, *m_rowDrag, [this](int pane, const std::string& text) {
+        SetPaneText(pane, murex::cp932ToDisplay(text));
+    });
+    m_list->SetSearchDialog(MakeSearchDialogSlot(m_doc, m_list));
+    m_text = new CMurexTextView(m_doc, 0);
+    m_viewPanes[1] = m_tree;
+    m_viewPanes[2] = m_list;
+    m_viewPanes[3] = m_text;
+    // The rows keep the sizes the frame gives them, however small: a view's own size hint does not widen them.
     for (QWidget* pane : m_viewPanes)
-        pane->setMinimumSize(0, 0);
+        pane->setMinimumSize(1, 1);
     m_wndInnerSplitter->addWidget(m_viewPanes[1]);
     m_wndInnerSplitter->addWidget(m_viewPanes[2]);
     m_wndOuterSplitter->addWidget(m_view);
@@ -128,6 +134,8 @@ void CMainFrame::OnCreateClient(MainViewServices viewServices)
                          ReadAtLeast(p, "3_row0", 100, 50)});
     static_cast<FrameSplitter*>(m_wndInnerSplitter)
         ->SetIdealSizes({ReadAtLeast(p, "2_col0", 100, 100), ReadAtLeast(p, "2_col1", 100, 100)});
+    m_list->OnInitialUpdate();
+    m_tree->OnInitialUpdate();
 }
 
 QAction* CMainFrame::MakeAction(int command, const char* menuText)
@@ -148,9 +156,9 @@ QAction* CMainFrame::MakeAction(int command, const char* menuText)
 
 void CMainFrame::BuildMenus()
 {
-    for (const MenuSpec& spec : MainMenuSpec()) {
-        QMenu* menu = menuBar()->addMenu(Text(spec.title));
-        for (const MenuItemSpec& item : spec.items) {
+    for (const MenuSpec& entry : MainMenuSpec()) {
+        QMenu* menu = menuBar()->addMenu(Text(entry.title));
+        for (const MenuItemSpec& item : entry.items) {
             if (item.command == 0)
                 menu->addSeparator();
             else

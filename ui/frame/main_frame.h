@@ -17,7 +17,11 @@
 #include "ui/frame/persistent_frame.h"
 
 class CMurexDoc;
+class CMurexListView;
+class CMurexTextView;
+class CMurexTreeView;
 class CMurexView;
+class RowDrag;
 class QAction;
 class QLabel;
 class QMenu;
@@ -59,6 +63,9 @@ public:
     void UpdateCommandStates();
 
     CMurexView& MainView() const { return *m_view; }
+    CMurexTreeView& TreeView() const { return *m_tree; }
+    CMurexListView& ListView() const { return *m_list; }
+    CMurexTextView& TextView() const { return *m_text; }
     QSplitter& OuterSplitter() const { return *m_wndOuterSplitter; }
     QSplitter& InnerSplitter() const { return *m_wndInnerSplitter; }
     QToolBar& ToolBar() const { return *m_wndToolBar; }
@@ -105,6 +112,10 @@ private:
     QToolBar* m_wndToolBar = nullptr;
     std::array<QLabel*, 4> m_panes{};
     CMurexView* m_view = nullptr;
+    std::unique_ptr<RowDrag> m_rowDrag;  // outlives the views, which the splitters delete
+    CMurexTreeView* m_tree = nullptr;
+    CMurexListView* m_list = nullptr;
+    CMurexTextView* m_text = nullptr;
     std::array<QWidget*, 4> m_viewPanes{};  // view, tree, list, text
     int m_activePane = 0;
     std::map<int, QAction*> m_actions;

@@ -1,20 +1,22 @@
 #include "ui/frame/program_command_dialogs.h"
 
 #include "ui/frame/program_window_factory.h"
+#include "ui/settings/dlg_change_pass.h"
 
 WizardOutcome ProgramCommandDialogs::RunAddUserWizard(CMurexDoc& doc)
 {
     return m_addUser ? m_addUser(doc) : WizardOutcome{};
 }
 
-PasswordChangeOutcome ProgramCommandDialogs::RunPasswordChange(CMurexDoc&, const std::string&)
+PasswordChangeOutcome ProgramCommandDialogs::RunPasswordChange(CMurexDoc& doc, const std::string& user)
 {
-    m_windows.TellNotAvailable("ﾊﾟｽﾜｰﾄﾞの変更");
-    return {};
+    CDlgChangePass dialog(doc, m_windows.Prompt());
+    dialog.SetUser(user);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return {true, dialog.m_strNewPassword, dialog.m_strHint};
 }
 
-TipsOutcome ProgramCommandDialogs::RunTips(bool)
+TipsOutcome ProgramCommandDialogs::RunTips(bool dontShowAgain)
 {
-    m_windows.TellNotAvailable("使い方のﾋﾝﾄ");
-    return {};
+    return m_windows.RunTips(dontShowAgain);
 }

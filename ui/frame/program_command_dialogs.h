@@ -1,5 +1,5 @@
 // The dialogs the document's menu commands open, as the program has them: the add-user wizard from
-// the start-up dialogs; the password change and the tips are not built yet and say so plainly.
+// the start-up dialogs, the password change, and the tips of the window factory.
 #pragma once
 
 #include <functional>
@@ -11,7 +11,7 @@ class ProgramWindowFactory;
 class ProgramCommandDialogs : public CommandDialogs {
 public:
     using AddUserWizard = std::function<WizardOutcome(CMurexDoc&)>;
-    ProgramCommandDialogs(AddUserWizard addUser, const ProgramWindowFactory& windows)
+    ProgramCommandDialogs(AddUserWizard addUser, ProgramWindowFactory& windows)
         : m_addUser(std::move(addUser)), m_windows(windows)
     {
     }
@@ -22,5 +22,5 @@ public:
 
 private:
     AddUserWizard m_addUser;
-    const ProgramWindowFactory& m_windows;
+    ProgramWindowFactory& m_windows;
 };

@@ -2,17 +2,22 @@
 
 #include "core/crypt_request.h"
 #include "core/main_view.h"
+#include "core/murex_doc.h"
 #include "platform/cp932.h"
 #include "platform/prompt.h"
+#include "ui/arrival/arrival_factory.h"
 #include "ui/cipher/cipher_job_runner.h"
-#include "ui/cipher/qt_cipher_windows.h"
+#include "ui/compose/dlg_compose.h"
+#include "ui/compose/dlg_phrase_bar.h"
+#include "ui/dialogs/dlg_tips.h"
 #include "ui/message/dlg_msg_view.h"
 #include "ui/peers/dlg_im.h"
 #include "ui/peers/dlg_peer_list.h"
+#include "ui/settings/sys_pro_sheet.h"
 #include "ui/views/murex_view.h"
 
-// Stand-in until the compose dialog is built: opening it says so; it never holds recipients, so
-// nothing is ever sent from it.
+// Stand-in while no main view exists to own the compose dialog: opening it says so; it never holds
+// recipients, so nothing is ever sent from it.
 struct ProgramWindowFactory::PendingCompose : ComposeDialog {
     explicit PendingCompose(const ProgramWindowFactory& owner) : owner_(owner) {}
     void ShowWindow() override { owner_.TellNotAvailable("ﾒｯｾｰｼﾞ作成"); }
@@ -32,22 +37,27 @@ struct ProgramWindowFactory::PendingPeerList : PeerListDialog {
     void Rebuild() override {}
 };
 
-ProgramWindowFactory::ProgramWindowFactory(murex::PromptService& prompt)
-    : m_prompt(prompt), m_compose(std::make_unique<PendingCompose>(*this)),
-      m_peers(std::make_unique<PendingPeerList>())
+ProgramWindowFactory::ProgramWindowFactory(murex::PromptService& prompt, SoundService* sound)
+    : m_prompt(prompt), m_cipherWindows(std::make_unique<QtCipherWindows>(m_registry, nullptr)),
+      m_compose(std::make_unique<PendingCompose>(*this)), m_peers(std::make_unique<PendingPeerList>()),
+      m_arrivals(std::make_unique<ArrivalFactory>(ArrivalServices{.prompts = &prompt, .sound = sound}))
 {
 }
 
-ProgramWindowFactory::~ProgramWindowFactory() = default;
-
-void ProgramWindowFactory::TellNotAvailable(const char* window) const
+ProgramWindowFactory::~ProgramWindowFactory()
 {
-    m_prompt.tell(murex::cp932(window) + murex::cp932("の画面は、このﾊﾞｰｼﾞｮﾝではまだ使えません。"),
-                  murex::PromptIcon::Information);
+    DetachMainView();
+}
+
+void ProgramWindowFactory::SetFileChoosers(std::function<std::string()> open, TextSaveChooser save)
+{
+    m_chooseOpen = std::move(open);
+    m_chooseSave = std::move(save);
 }
 
 void ProgramWindowFactory::AttachMainView(QWidget* view, CMurexDoc& doc)
 {
+    DetachMainView();
     m_view = view;
     m_doc = &doc;
     PeerListServices services{
@@ -65,9 +75,21 @@ void ProgramWindowFactory::AttachMainView(QWidget* view, CMurexDoc& doc)
 
 void ProgramWindowFactory::DetachMainView()
 {
+    delete m_composeDlg.data();  // stores its place while the document still exists
+    delete m_phraseBar.data();
     m_peerList.reset();
     m_view = nullptr;
     m_doc = nullptr;
+}
+
+QWidget* ProgramWindowFactory::PhraseBar() const
+{
+    return m_phraseBar.data();
+}
+
+CDlgCompose* ProgramWindowFactory::ComposeWindow() const
+{
+    return m_composeDlg.data();
 }
 
 MainView* ProgramWindowFactory::Logic() const
@@ -76,11 +98,26 @@ MainView* ProgramWindowFactory::Logic() const
     return view && view->HasLogic() ? &view->Logic() : nullptr;
 }
 
-// Arrival displays come with their own windows; until then a message arrives, is stored and shown
-// in the boxes, but plays no display.
-std::unique_ptr<ArrivalDisplay> ProgramWindowFactory::CreateArrival(const ArrivalRequest&)
+void ProgramWindowFactory::SetParentWindow(QWidget* parent)
 {
-    return nullptr;
+    m_parent = parent;
+    m_cipherWindows = std::make_unique<QtCipherWindows>(m_registry, parent);
+}
+
+void ProgramWindowFactory::TellNotAvailable(const char* window) const
+{
+    m_prompt.tell(murex::cp932(window) + murex::cp932("の画面は、このﾊﾞｰｼﾞｮﾝではまだ使えません。"),
+                  murex::PromptIcon::Information);
+}
+
+std::unique_ptr<ArrivalDisplay> ProgramWindowFactory::CreateArrival(const ArrivalRequest& request)
+{
+    return m_arrivals->Create(request);
+}
+
+void ProgramWindowFactory::SetMainView(MainView* view, QObject* widget)
+{
+    m_arrivals->SetMainView(view, widget);
 }
 
 std::unique_ptr<ChatWindow> ProgramWindowFactory::CreateChat(const CMsg& pair)
@@ -96,6 +133,7 @@ std::unique_ptr<ChatWindow> ProgramWindowFactory::CreateChat(const CMsg& pair)
     return std::make_unique<ChatWindowHandle>(dialog);
 }
 
+// The id is the window's own entry in the registry: a cipher result finds it, or nobody.
 std::unique_ptr<MessageWindow> ProgramWindowFactory::CreateMessageWindow()
 {
     if (!m_doc) return nullptr;
@@ -111,9 +149,17 @@ std::unique_ptr<MessageWindow> ProgramWindowFactory::CreateMessageWindow()
     return std::make_unique<MessageWindowHandle>(dialog);
 }
 
+// One compose dialog for the main view, made on first use with the view as its parent.
 ComposeDialog& ProgramWindowFactory::Compose()
 {
-    return *m_compose;
+    if (m_composeDlg) return *m_composeDlg;
+    if (!m_view || !m_doc) return *m_compose;
+    ComposeServices services{.doc = m_doc, .route = m_route, .chooseOpenFile = m_chooseOpen,
+                             .chooseSaveFile = m_chooseSave};
+    auto* dlg = new CDlgCompose(services, m_view);
+    dlg->SetId(m_registry.Add(dlg));
+    m_composeDlg = dlg;
+    return *dlg;
 }
 
 PeerListDialog& ProgramWindowFactory::PeerList()
@@ -122,32 +168,43 @@ PeerListDialog& ProgramWindowFactory::PeerList()
     return *m_peers;
 }
 
-void ProgramWindowFactory::CreatePhraseBar() {}
-
-// The start-up tips are offered on every first paint: until they exist, nothing is shown and
-// nothing is written.
-TipsOutcome ProgramWindowFactory::RunTips(bool)
+void ProgramWindowFactory::CreatePhraseBar()
 {
-    return {};
+    if (m_phraseBar || !m_view || !m_doc) return;
+    m_phraseBar = new CDlgPhraseBar(*m_doc, m_view);
+    m_phraseBar->move(0, 0);
+    m_phraseBar->show();
+}
+
+TipsOutcome ProgramWindowFactory::RunTips(bool dontShowAgain)
+{
+    if (!m_doc) return {};
+    CDlgTips tips(m_doc->Profile(), dontShowAgain, m_parent);
+    const bool accepted = tips.exec() == QDialog::Accepted;
+    return {accepted, tips.DontShow()};
 }
 
 void ProgramWindowFactory::RunSystemSettings()
 {
-    TellNotAvailable("ｼｽﾃﾑ設定");
+    if (m_doc) ::RunSystemSettings(*m_doc, m_shell, &Compose(), {.prompt = &m_prompt});
 }
 
 void ProgramWindowFactory::EditPhraseButtons()
 {
-    TellNotAvailable("定型ﾎﾞﾀﾝの変更");
+    if (m_phraseBar)
+        m_phraseBar->EditPhraseButtons();
+    else
+        TellNotAvailable("定型ﾎﾞﾀﾝの変更");
 }
 
 std::unique_ptr<CipherProgressDialog> ProgramWindowFactory::CreateProgress(std::function<void()> cancel)
 {
-    return MakeCipherProgressDialog(std::move(cancel), m_parent);
+    return m_cipherWindows->CreateProgress(std::move(cancel));
 }
 
+// The asking window, found by its id while it exists.
 bool ProgramWindowFactory::DeliverCipherResult(std::int32_t kind, WindowId target, std::int32_t result,
                                                const std::string& dest)
 {
-    return QtCipherWindows(m_registry, m_parent).DeliverCipherResult(kind, target, result, dest);
+    return m_cipherWindows->DeliverCipherResult(kind, target, result, dest);
 }

@@ -1,8 +1,6 @@
 // The windows the main view opens, as the program makes them, and the windows its cipher queue
-// reaches. The peer-list dialog, the chat windows and the message windows are made for the main
-// view's widget once it exists (its children: they go with it). Families whose windows are not built
-// yet (compose, phrase bar, tips, settings, arrival displays) are inert stand-ins: they make no
-// window, and a command that would open one tells the user plainly that it is not available yet.
+// reaches. The compose dialog and the phrase bar, the peer-list dialog, the chat windows and the
+// message windows are made for the main view's widget once it exists (its children: they go with it).
 #pragma once
 
 #include <QPointer>
@@ -12,13 +10,21 @@
 
 #include "core/cipher_file_item.h"
 #include "core/window_factory.h"
+#include "ui/cipher/qt_cipher_windows.h"
 #include "ui/common/text_save_dialog.h"
 #include "ui/common/window_registry.h"
 #include "ui/views/main_view_windows.h"
 
+class CDlgCompose;
+class CDlgPhraseBar;
+class ArrivalFactory;
+class CMurexDoc;
 class MainView;
+class MainViewShell;
 class PeerListHandle;
+class QObject;
 class QWidget;
+class SoundService;
 namespace murex {
 class PromptService;
 }
@@ -26,22 +32,38 @@ class PromptService;
 class ProgramWindowFactory : public WindowFactory, public CipherWindows, public MainViewWindows {
 public:
     // parent: the window the progress dialog belongs to (may be set later).
-    explicit ProgramWindowFactory(murex::PromptService& prompt);
+    // sound plays the arrival displays' wave files (null: silent).
+    explicit ProgramWindowFactory(murex::PromptService& prompt, SoundService* sound = nullptr);
     ~ProgramWindowFactory() override;
 
-    void SetParentWindow(QWidget* parent) { m_parent = parent; }
+    void SetParentWindow(QWidget* parent);
+    // Where the windows that take cipher results (compose, message windows) register themselves.
+    WindowRegistry& Registry() { return m_registry; }
+    // The document and the main window's shell the tips and the settings sheet work on (null: those
+    // commands do nothing).
+    void SetDocument(CMurexDoc* doc, MainViewShell* shell)
+    {
+        m_doc = doc;
+        m_shell = shell;
+    }
+    murex::PromptService& Prompt() const { return m_prompt; }
     // Where the commands go that a window does not carry out itself (the main window's route).
     void SetCommandRoute(std::function<bool(int command)> route) { m_route = std::move(route); }
-    // The save dialogs of the chat and message windows (tests choose the files; null: the platform's).
-    void SetTextSaveChooser(TextSaveChooser chooser) { m_chooseSave = std::move(chooser); }
+    // The file dialogs of the compose dialog, and the save dialog of the chat and message windows
+    // (tests choose the files; null: the platform's dialogs).
+    void SetFileChoosers(std::function<std::string()> open, TextSaveChooser save);
 
     // MainViewWindows.
     void AttachMainView(QWidget* view, CMurexDoc& doc) override;
     void DetachMainView() override;
-    QWidget* PhraseBar() const override { return nullptr; }
+    QWidget* PhraseBar() const override;
+    // The compose dialog's window once it has been made (null before the first opening).
+    CDlgCompose* ComposeWindow() const;
     // The main view's logic, once the attached widget has made it (null before and after).
     MainView* Logic() const;
-    WindowRegistry& Registry() { return m_registry; }
+    // The main view that the arrival displays' close requests go to, once it exists; widget is
+    // its widget, after which the requests are dropped.
+    void SetMainView(MainView* view, QObject* widget);
 
     // WindowFactory.
     std::unique_ptr<ArrivalDisplay> CreateArrival(const ArrivalRequest& request) override;
@@ -68,13 +90,19 @@ private:
 
     murex::PromptService& m_prompt;
     QWidget* m_parent = nullptr;
+    CMurexDoc* m_doc = nullptr;
+    MainViewShell* m_shell = nullptr;
+    WindowRegistry m_registry;
+    std::unique_ptr<QtCipherWindows> m_cipherWindows;
     std::unique_ptr<PendingCompose> m_compose;
     std::unique_ptr<PendingPeerList> m_peers;
     std::function<bool(int)> m_route;
+    std::function<std::string()> m_chooseOpen;
     TextSaveChooser m_chooseSave;
-    WindowRegistry m_registry;
     // Made for the main view's widget: children of it, gone with it.
     QPointer<QWidget> m_view;
-    CMurexDoc* m_doc = nullptr;
+    QPointer<CDlgPhraseBar> m_phraseBar;
+    QPointer<CDlgCompose> m_composeDlg;
     std::unique_ptr<PeerListHandle> m_peerList;
+    std::unique_ptr<ArrivalFactory> m_arrivals;
 };

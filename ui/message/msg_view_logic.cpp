@@ -3,7 +3,7 @@
 #include "core/cipher_job_codes.h"
 #include "core/crypt_request.h"
 #include "core/murex_doc.h"
-#include "crypt/crypt_settings.h"
+#include "core/crypt_settings.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
 #include "platform/prompt.h"

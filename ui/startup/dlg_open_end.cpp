@@ -9,11 +9,8 @@
 
 #include <unistd.h>
 
-#include <system_error>
-
 #include "core/murex_doc.h"
 #include "crypt/crypt_job.h"
-#include "crypt/crypt_reporter.h"
 #include "crypt/file_crypt.h"
 #include "platform/cp932.h"
 #include "ui/startup/open_pro_sheet.h"
@@ -22,7 +19,6 @@
 
 namespace {
 
-constexpr int kNormalPriority = 1;
 // The files a user-file job may leave in the new folder.
 constexpr const char* kJobFiles[] = {"clip_data.ini", "userfile.pdt", "temp_data.pdt", "temp_hexa.pdt"};
 
@@ -54,7 +50,7 @@ CDlgOpenEnd::CDlgOpenEnd(COpenProSeet& sheet) : m_sheet(sheet)
 // The sheet stops the job while it still stands; this is the last resort.
 CDlgOpenEnd::~CDlgOpenEnd()
 {
-    if (StopWorker()) RemoveMadeFiles();
+    if (m_worker.Stop()) RemoveMadeFiles();
 }
 
 bool CDlgOpenEnd::isComplete() const
@@ -94,28 +90,18 @@ bool CDlgOpenEnd::CreateUserFiles()
     doc.SetUserKey(m_sheet.m_strPassword, doc.Keys().userFileSalt);
     if (!WriteUserFileSource(m_madeFolder, m_sheet.m_strUser)) return false;
 
-    m_job = std::make_shared<CFileCrypt>();
-    m_job->CopyKeys(doc.m_szKeys);
-    SetUserFileJob(*m_job, m_madeFolder);
-    m_job->m_strPassword = m_sheet.m_strPassword;
-    m_job->m_strHint = m_sheet.m_strHint;
-
-    m_reports = std::make_unique<QObject>();
-    auto reporter = MakeQueuedCryptReporter(
-        m_reports.get(), {}, [this](std::int32_t result, const std::string&) { OnCryptDone(result); });
-    try {
-        m_thread = StartCryptThread(m_job, CryptServices{std::move(reporter), nullptr}, kNormalPriority);
-    } catch (const std::system_error&) {
-        m_reports.reset();
-        return false;
-    }
+    auto job = std::make_shared<CFileCrypt>();
+    job->CopyKeys(doc.m_szKeys);
+    SetUserFileJob(*job, m_madeFolder);
+    job->m_strPassword = m_sheet.m_strPassword;
+    job->m_strHint = m_sheet.m_strHint;
+    if (!m_worker.Start(std::move(job), [this](std::int32_t result) { OnCryptDone(result); })) return false;
     SetRunning(true);
     return true;
 }
 
 void CDlgOpenEnd::OnCryptDone(std::int32_t result)
 {
-    if (m_thread.joinable()) m_thread.join();  // it returns right after its report
     SetRunning(false);
     if (result == JOBRES_USERFILE) {
         m_bDone = true;
@@ -134,18 +120,9 @@ void CDlgOpenEnd::OnCryptDone(std::int32_t result)
 
 void CDlgOpenEnd::StopJob()
 {
-    if (!StopWorker()) return;
+    if (!m_worker.Stop()) return;
     SetRunning(false);
     RemoveMadeFiles();
-}
-
-bool CDlgOpenEnd::StopWorker()
-{
-    if (!m_thread.joinable()) return false;
-    m_job->m_nCancel = 1;
-    m_reports.reset();  // its report is not wanted any more
-    m_thread.join();
-    return true;
 }
 
 // Only the files a job makes and the folder this Finish made; anything else found there stays.

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
-class CFileCrypt;
+#include "ui/cipher/user_file_job.h"
+
 class COpenProSeet;
 class QPushButton;
 
@@ -25,7 +25,7 @@ public:
     bool isComplete() const override;
 
     bool IsDone() const { return m_bDone; }
-    bool IsRunning() const { return m_thread.joinable(); }
+    bool IsRunning() const { return m_worker.IsRunning(); }
     // Cancels a running job, waits for the worker and takes away what this Finish made.
     void StopJob();
 
@@ -35,14 +35,10 @@ private:
     bool CreateUserFiles();
     void OnCryptDone(std::int32_t result);
     void RemoveMadeFiles();
-    // Cancels the job and waits for the worker; false when none runs.
-    bool StopWorker();
     void SetRunning(bool running);
 
     COpenProSeet& m_sheet;
-    std::shared_ptr<CFileCrypt> m_job;
-    std::thread m_thread;
-    std::unique_ptr<QObject> m_reports;  // the job's reports arrive while it lives
+    UserFileJob m_worker;
     std::string m_madeFolder;            // the folder this Finish made, ending in '/'
     bool m_bDone = false;
     QPushButton* m_homePage;

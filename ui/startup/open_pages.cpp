@@ -8,13 +8,12 @@
 
 #include <sys/stat.h>
 
-#include "core/autostart.h"
 #include "core/murex_doc.h"
 #include "core/password_rules.h"
-#include "core/registry_key.h"
 #include "core/user_name.h"
 #include "platform/app_dir.h"
 #include "platform/cp932.h"
+#include "ui/common/autostart_check.h"
 #include "ui/common/second_key_box.h"
 #include "ui/startup/open_pro_sheet.h"
 #include "ui/startup/startup_picture.h"
@@ -109,21 +108,13 @@ void CDlgOpenBusyo::initializePage()
     m_hostEdit->setText(murex::cp932ToDisplay(host));
     if (host.empty())
         m_sheet.Prompt().tell(murex::cp932("ﾈｯﾄﾜｰｸｶｰﾄﾞ検出ｴﾗｰ(gethostnameｴﾗｰ)"), murex::PromptIcon::None);
-    m_startup->setChecked(murex::autostartEntryPresent(murex::autostartEntryPath(), murex::runningProgram()));
+    m_startup->setChecked(IsAutostartOn());
 }
 
 // The entry is written or removed at the click, as on the settings sheet.
 void CDlgOpenBusyo::OnCheckStartup()
 {
-    CRegistryKey run;
-    if (run.Create(kRunKey, {}) != RegStatus::Ok) {
-        m_startup->setChecked(false);
-        return;
-    }
-    const RegStatus status = m_startup->isChecked() ? run.SetValue(kRunValueName, murex::runningProgram())
-                                                    : run.DeleteValue(kRunValueName);
-    if (status != RegStatus::Ok && status != RegStatus::NotFound)
-        m_startup->setChecked(!m_startup->isChecked());
+    ApplyAutostartCheck(m_startup, m_sheet.Prompt());
 }
 
 bool CDlgOpenBusyo::validatePage()

@@ -6,9 +6,7 @@
 
 #include "platform/app_dir.h"
 
-namespace {
-
-QLabel* pictureLabel(const char* fileName, QSize size, QWidget* parent)
+QLabel* MakePictureLabel(const char* fileName, QSize size, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setFixedSize(size);
@@ -20,14 +18,12 @@ QLabel* pictureLabel(const char* fileName, QSize size, QWidget* parent)
     return label;
 }
 
-}  // namespace
-
 QLabel* MakeStartupPicture(QWidget* parent)
 {
-    return pictureLabel("bitmap197.png", QSize(kStartupPictureWidth, kStartupPictureHeight), parent);
+    return MakePictureLabel("bitmap197.png", QSize(kStartupPictureWidth, kStartupPictureHeight), parent);
 }
 
 QLabel* MakeSupportIcon(QWidget* parent)
 {
-    return pictureLabel("icon132.png", QSize(kSupportIconSize, kSupportIconSize), parent);
+    return MakePictureLabel("icon132.png", QSize(kSupportIconSize, kSupportIconSize), parent);
 }

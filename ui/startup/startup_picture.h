@@ -3,6 +3,8 @@
 // empty at the size the picture has.
 #pragma once
 
+#include <QSize>
+
 class QLabel;
 class QWidget;
 
@@ -10,6 +12,8 @@ inline constexpr int kStartupPictureWidth = 360;
 inline constexpr int kStartupPictureHeight = 80;
 inline constexpr int kSupportIconSize = 32;
 
+// A label of the given size holding one of the program's pictures (findResource), scaled to fit.
+QLabel* MakePictureLabel(const char* fileName, QSize size, QWidget* parent);
 // A label holding bitmap197.png at kStartupPictureWidth x kStartupPictureHeight.
 QLabel* MakeStartupPicture(QWidget* parent);
 // A label holding icon132.png at kSupportIconSize square.

@@ -103,11 +103,36 @@ CMurexListView::CMurexListView(CMurexDoc& doc, RowDrag& drag,
     const auto widths = MsgListLogic::ColumnWidths(kDefaultListWidth);
     for (int c = 0; c < 4; ++c)
         setColumnWidth(c, widths[c]);
+    m_doc.AddView(this);
 }
 
 CMurexListView::~CMurexListView()
 {
+    m_doc.RemoveView(this);
     if (m_dragging) m_drag.End();
+}
+
+bool CMurexListView::OnCommand(int command)
+{
+    if (!OnUpdateCommand(command)) return false;
+    m_logic.OnCommand(command, -1, SelectedRows());
+    return true;
+}
+
+std::optional<CommandState> CMurexListView::OnUpdateCommand(int command) const
+{
+    const bool any = selectionModel()->hasSelection();
+    switch (command) {
+    case ID_LIST_DELETE:
+        return CommandState{.enabled = any};
+    case ID_LIST_REPLY:
+        return CommandState{.enabled = m_logic.CanReply(any)};
+    case ID_CRYPT_ENCRYPT:
+    case ID_CRYPT_DECRYPT:
+        return CommandState{};
+    default:
+        return std::nullopt;
+    }
 }
 
 void CMurexListView::OnInitialUpdate()
@@ -297,14 +322,14 @@ std::unique_ptr<QMenu> CMurexListView::MakeContextMenu(bool rowUnderCursor, int 
         connect(action, &QAction::triggered, this,
                 [this, command, row] { m_logic.OnCommand(command, row, SelectedRows()); });
     };
-    add("元に戻す(&U)\tCtrl+Z", ID_LIST_UNDO, state.undo);
+    add("元に戻す(&U)\tCtrl+Z", ID_EDIT_UNDO, state.undo);
     add("ﾒｯｾｰｼﾞを削除(&D)\tDEL", ID_LIST_DELETE, state.remove);
     menu->addSeparator();
-    add("新規ﾒｯｾｰｼﾞ(&S)", ID_LIST_NEW_MESSAGE, state.newMessage);
+    add("新規ﾒｯｾｰｼﾞ(&S)", ID_MESSAGE_NEW, state.newMessage);
     add("返信(&H)", ID_LIST_REPLY, state.reply);
     menu->addSeparator();
-    add("暗号化(&A)", ID_LIST_ENCRYPT, state.encrypt);
-    add("暗号解除(&F)", ID_LIST_DECRYPT, state.decrypt);
+    add("暗号化(&A)", ID_CRYPT_ENCRYPT, state.encrypt);
+    add("暗号解除(&F)", ID_CRYPT_DECRYPT, state.decrypt);
     return menu;
 }
 

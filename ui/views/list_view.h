@@ -11,15 +11,17 @@
 
 #include "core/doc_view.h"
 #include "core/msg_list_logic.h"
+#include "ui/frame/command_router.h"
 
 class CMurexDoc;
 class QMenu;
 class RowDrag;
 
-class CMurexListView : public QTreeWidget, public DocView {
+class CMurexListView : public QTreeWidget, public DocView, public CommandTarget {
     Q_OBJECT
 public:
-    // status puts a text into a pane of the frame's status bar (null: nowhere).
+    // status puts a text into a pane of the frame's status bar (null: nowhere). Registers itself with
+    // the document; drag must outlive it.
     CMurexListView(CMurexDoc& doc, RowDrag& drag, std::function<void(int, const std::string&)> status,
                    QWidget* parent = nullptr);
     ~CMurexListView() override;
@@ -34,6 +36,10 @@ public:
     std::vector<int> SelectedRows() const;
     // The drag point of a list position: the screen point the box tree maps into its own area.
     QPoint DragPoint(QPoint viewportPos) const;
+
+    // The list's commands while it is the active view: delete, reply, encrypt, decrypt.
+    bool OnCommand(int command) override;
+    std::optional<CommandState> OnUpdateCommand(int command) const override;
 
     void OnBoxUpdate(int hint) override { m_logic.OnBoxUpdate(hint); }
     void OnListCommand(const CMsg& msg, int code) override { m_logic.OnListCommand(msg, code); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/doc_commands.h"
 #include "core/murex_doc.h"
 #include "platform/cp932.h"
 
@@ -13,6 +14,12 @@ CMurexTextView::CMurexTextView(CMurexDoc& doc, WindowId id, QWidget* parent)
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     document()->setDocumentMargin(5);
     ApplyFont();
+    m_doc.AddView(this);
+}
+
+CMurexTextView::~CMurexTextView()
+{
+    m_doc.RemoveView(this);
 }
 
 void CMurexTextView::ApplyFont()
@@ -35,9 +42,15 @@ void CMurexTextView::ApplyFont()
 
 bool CMurexTextView::OnCommand(int command)
 {
-    if (command != ID_TEXT_ENCRYPT && command != ID_TEXT_DECRYPT) return false;
-    m_doc.NotifyListCommand(CMsg{}, command == ID_TEXT_ENCRYPT ? 3 : 4);
+    if (command != ID_CRYPT_ENCRYPT && command != ID_CRYPT_DECRYPT) return false;
+    m_doc.NotifyListCommand(CMsg{}, command == ID_CRYPT_ENCRYPT ? 3 : 4);
     return true;
+}
+
+std::optional<CommandState> CMurexTextView::OnUpdateCommand(int command) const
+{
+    if (command != ID_CRYPT_ENCRYPT && command != ID_CRYPT_DECRYPT) return std::nullopt;
+    return CommandState{};
 }
 
 void CMurexTextView::OnTextView(const std::string& text, int code)

@@ -6,23 +6,22 @@
 #include <QPlainTextEdit>
 
 #include "core/doc_view.h"
+#include "ui/frame/command_router.h"
 #include "ui/views/text_view_logic.h"
 
 class CMurexDoc;
 
-// Commands of the text view, active while it has the focus.
-inline constexpr int ID_TEXT_ENCRYPT = 32813;
-inline constexpr int ID_TEXT_DECRYPT = 32837;
-
-class CMurexTextView : public QPlainTextEdit, public DocView, public TextViewWindow {
+class CMurexTextView : public QPlainTextEdit, public DocView, public TextViewWindow, public CommandTarget {
     Q_OBJECT
 public:
-    // id names the view in its cipher requests.
+    // id names the view in its cipher requests. Registers itself with the document.
     CMurexTextView(CMurexDoc& doc, WindowId id, QWidget* parent = nullptr);
+    ~CMurexTextView() override;
 
     void ApplyFont();
-    // 32813 and 32837: the list view acts as for its own command.
-    bool OnCommand(int command);
+    // 32813 and 32837 while it is the active view: the list view acts as for its own command.
+    bool OnCommand(int command) override;
+    std::optional<CommandState> OnUpdateCommand(int command) const override;
     TextViewLogic& Logic() { return m_logic; }
 
     void OnTextView(const std::string& text, int code) override;

@@ -1,6 +1,7 @@
 #include "ui/views/tree_view.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QStyle>
 
 #include "core/murex_doc.h"
@@ -15,10 +16,20 @@ CMurexTreeView::CMurexTreeView(CMurexDoc& doc, RowDrag& drag, QWidget* parent)
     setRootIsDecorated(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setIconSize(QSize(16, 16));
+    setIndentation(14);
+    // A narrow pane scrolls sideways instead of cutting the box names short.
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
+    m_doc.AddView(this);
     connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (!item || m_building) return;
         m_logic.OnSelect(murex::qstringToCp932(item->text(0)).value_or(std::string()));
     });
+}
+
+CMurexTreeView::~CMurexTreeView()
+{
+    m_doc.RemoveView(this);
 }
 
 void CMurexTreeView::BuildBoxTree()

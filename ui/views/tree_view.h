@@ -13,7 +13,9 @@ class RowDrag;
 class CMurexTreeView : public QTreeWidget, public DocView {
     Q_OBJECT
 public:
+    // Registers itself with the document; drag must outlive it.
     CMurexTreeView(CMurexDoc& doc, RowDrag& drag, QWidget* parent = nullptr);
+    ~CMurexTreeView() override;
 
     // Builds the items and selects "受信箱"; call once the views are registered with the document.
     void OnInitialUpdate();

@@ -61,13 +61,16 @@ int TransformBlock(CCipher& cipher, const CQBigNumber& e, const CQBigNumber& n, 
     return 0;
 }
 
-// Bits 0x01, 0x04 and 0x10 of the block cipher for numbers already read.
+// Bits 0x01, 0x04 and 0x10 of the block cipher for numbers already read. Every check is made: an
+// exponent not below n is reported beside a bad exponent or modulus whenever both are numbers.
 int CheckBlockKey(const CQBigNumber& e, bool eRead, const CQBigNumber& n, bool nRead)
 {
+    eRead = eRead && !Access::IsFailed(e);
+    nRead = nRead && !Access::IsFailed(n);
     int mask = 0;
-    if (!eRead || Access::IsFailed(e) || e <= CQBigNumber(1)) mask |= 0x01;
-    if (!nRead || Access::IsFailed(n) || n < CQBigNumber(256)) mask |= 0x04;
-    if (mask == 0 && !(e < n)) mask |= 0x10;
+    if (!eRead || e <= CQBigNumber(1)) mask |= 0x01;
+    if (!nRead || n < CQBigNumber(256)) mask |= 0x04;
+    if (eRead && nRead && !(e < n)) mask |= 0x10;
     return mask;
 }
 

@@ -12,12 +12,14 @@ using namespace veilcode::detail;
 
 namespace {
 
-// Reads a key text into its number and byte string; returns the key's mask bits.
+// Reads a key text into its number; returns the key's mask bits. isNumber tells whether number holds
+// the text's value (also when that value fails its bound).
 int ReadKeyText(std::string_view text, bool (*tooSmall)(const CQBigNumber&), int badBit, int longBit,
-                CQBigNumber& number)
+                CQBigNumber& number, bool& isNumber)
 {
     int mask = text.size() > kMaxNumberText ? longBit : 0;
-    if (!ReadDecimal(text, number) || tooSmall(number)) mask |= badBit;
+    isNumber = ReadDecimal(text, number) && !BigNumberAccess::IsFailed(number);
+    if (!isNumber || tooSmall(number)) mask |= badBit;
     return mask;
 }
 
@@ -49,26 +51,28 @@ void XorStream(std::string& data, const unsigned char* stream, int32_t len)
 
 }  // namespace
 
-int CCipher::ReadKey1(std::string_view text)
+int CCipher::ReadKey1(std::string_view text, bool& isNumber)
 {
+    isNumber = true;
     if (Remembered(text, m_szKey1, m_bKey1Known)) return 0;
     m_bKey1Known = false;
     m_bStreamValid = false;
     int mask = ReadKeyText(
-        text, [](const CQBigNumber& k) { return k <= CQBigNumber(1); }, 0x01, 0x02, m_bnKey1);
+        text, [](const CQBigNumber& k) { return k <= CQBigNumber(1); }, 0x01, 0x02, m_bnKey1, isNumber);
     if (mask != 0) return mask;
     StoreBytes(*this, m_bnKey1 / CQBigNumber(101), m_abKey1, m_nKey1Len);
     Remember(text, m_szKey1, m_bKey1Known);
     return 0;
 }
 
-int CCipher::ReadKey2(std::string_view text)
+int CCipher::ReadKey2(std::string_view text, bool& isNumber)
 {
+    isNumber = true;
     if (Remembered(text, m_szKey2, m_bKey2Known)) return 0;
     m_bKey2Known = false;
     m_bStreamValid = false;
     int mask = ReadKeyText(
-        text, [](const CQBigNumber& k) { return k < CQBigNumber(256); }, 0x04, 0x08, m_bnKey2);
+        text, [](const CQBigNumber& k) { return k < CQBigNumber(256); }, 0x04, 0x08, m_bnKey2, isNumber);
     if (mask != 0) return mask;
     StoreBytes(*this, m_bnKey2, m_abKey2, m_nKey2Len);
     Remember(text, m_szKey2, m_bKey2Known);
@@ -85,8 +89,11 @@ void CCipher::DeriveStream()
 int CCipher::HeboCipher(std::string_view key1, std::string_view key2, std::string_view hexIn,
                         std::string& hexOut)
 {
-    int mask = ReadKey1(key1) | ReadKey2(key2);
-    if (m_bKey1Known && m_bKey2Known && !(m_bnKey1 < m_bnKey2)) mask |= 0x10;
+    // Every check is made: the order of the keys is reported beside a failed key whenever both are numbers.
+    bool key1Number = false;
+    bool key2Number = false;
+    int mask = ReadKey1(key1, key1Number) | ReadKey2(key2, key2Number);
+    if (key1Number && key2Number && !(m_bnKey1 < m_bnKey2)) mask |= 0x10;
     mask |= CheckHexText(hexIn) << 5;
     if (mask != 0) return mask;
 

@@ -7,14 +7,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,7 +33,9 @@
 #include "platform/prompt.h"
 #include "test_env.h"
 #include "ui/frame/frame_commands.h"
+#include "ui/compose/dlg_compose.h"
 #include "ui/frame/program_window_factory.h"
+#include "ui/peers/dlg_peer_list.h"
 #include "ui/views/murex_view.h"
 #include "wait_for.h"
 
@@ -282,17 +287,14 @@ TEST_F(FrameTest, ToolbarHasItsEighteenButtonsAndStatusPanes)
     EXPECT_EQ(f.PaneText(2), U("alice"));
 }
 
-TEST_F(FrameTest, CommandsNotBuiltYetSayItPlainly)
+TEST_F(FrameTest, ComposeAndPeerListOpenWithoutAWord)
 {
     Start start(profile, prompt);
-    start.frame->CommandAction(ID_SETTINGS_SYSTEM)->trigger();
-    QApplication::processEvents();
-    ASSERT_EQ(prompt.texts().size(), 1u);
-    EXPECT_NE(prompt.texts()[0].find(murex::cp932("まだ使えません")), std::string::npos);
-    // Opening the compose dialog does the same and sends nothing.
-    prompt.clear();
+    // The compose dialog is built: it opens without a word.
     start.frame->CommandAction(ID_MESSAGE_NEW)->trigger();
-    EXPECT_EQ(prompt.texts().size(), 1u);
+    EXPECT_TRUE(prompt.texts().empty());
+    ASSERT_NE(start.windows.ComposeWindow(), nullptr);
+    EXPECT_TRUE(start.windows.ComposeWindow()->isVisible());
     // The peer list is built: it opened at the start and the command toggles it without a word.
     prompt.clear();
     EXPECT_TRUE(start.doc->m_bPeerListShown);
@@ -300,6 +302,24 @@ TEST_F(FrameTest, CommandsNotBuiltYetSayItPlainly)
     EXPECT_FALSE(start.doc->m_bPeerListShown);
     start.frame->CommandAction(ID_VIEW_INFO_LIST)->trigger();
     EXPECT_TRUE(start.doc->m_bPeerListShown);
+    EXPECT_TRUE(prompt.texts().empty());
+}
+
+// A new message to a peer chosen in the peer list opens the compose dialog addressed to that peer.
+TEST_F(FrameTest, ThePeerListsNewMessageAddressesTheComposeDialog)
+{
+    Start start(profile, prompt);
+    CDlgPeerList* peers = static_cast<PeerListHandle&>(start.windows.PeerList()).Window();
+    ASSERT_TRUE(peers);
+    start.doc->m_listPeers.AddPeer("A", "HOSTB", "bob", PEER_ACCEPTING);
+    peers->RebuildTree();
+    peers->Tree()->setCurrentItem(peers->FindItem("bob - HOSTB", true));
+    peers->Button(IDC_PEER_NEW_MESSAGE)->click();
+    CDlgCompose* compose = start.windows.ComposeWindow();
+    ASSERT_NE(compose, nullptr);
+    EXPECT_TRUE(compose->isVisible());
+    EXPECT_EQ(compose->ToUserEdit()->text(), "bob");
+    EXPECT_EQ(compose->ToHostEdit()->text(), "HOSTB");
     EXPECT_TRUE(prompt.texts().empty());
 }
 

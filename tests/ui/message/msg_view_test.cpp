@@ -19,6 +19,7 @@
 #include "platform/prompt.h"
 #include "test_env.h"
 #include "ui/common/tip_toolbar.h"
+#include "ui/compose/dlg_compose.h"
 #include "ui/frame/program_window_factory.h"
 #include "ui/message/dlg_msg_view.h"
 #include "ui/views/murex_view.h"
@@ -174,6 +175,43 @@ TEST_F(MsgWindow, MenuAndToolbar)
     EXPECT_EQ(w->ToolBar()->NeedText(ID_MSG_COPY), murex::cp932("ｺﾋﾟ-"));
     w->OnCommand(ID_MSG_SELECT_ALL);
     EXPECT_EQ(w->TextControl()->textCursor().selectedText().size(), 25);
+}
+
+// Through the program's factory and main view: reply opens the compose dialog to the sender with
+// the text quoted; a new message opens it without a subject.
+TEST_F(MsgWindow, ReplyAndNewMessageOpenTheComposeDialog)
+{
+    profile.writeInt("Settings", "itiran", 0);
+    ProgramWindowFactory windows(prompt);
+    MainViewServices s;
+    s.doc = doc.get();
+    s.windows = &windows;
+    s.pause = [](int) {};
+    s.presenceTargets = {QHostAddress("127.0.0.9")};
+    auto view = std::make_unique<CMurexView>(s, [] {});
+    doc->RequestShowMsg(other, 0);
+    ASSERT_EQ(doc->m_listMsgWnd.size(), 1u);
+    CDlgMsgView* w = static_cast<MessageWindowHandle&>(*doc->m_listMsgWnd[0]).Dialog();
+    ASSERT_TRUE(w);
+
+    EXPECT_TRUE(w->OnCommand(ID_MSG_REPLY));
+    CDlgCompose* compose = windows.ComposeWindow();
+    ASSERT_TRUE(compose);
+    EXPECT_TRUE(compose->isVisible());
+    EXPECT_EQ(compose->ToUserEdit()->text(), "bob");
+    EXPECT_EQ(compose->ToHostEdit()->text(), "HOSTB");
+    EXPECT_EQ(compose->SubjectEdit()->text(), "RE:other");
+    EXPECT_EQ(compose->BodyText(), "> plain line 1\r\n> plain line 2\r\n");
+    EXPECT_FALSE(std::filesystem::exists(doc->m_strTempFile));  // the quote file is gone
+
+    compose->hide();
+    EXPECT_TRUE(w->OnCommand(ID_MSG_NEW));
+    EXPECT_EQ(windows.ComposeWindow(), compose);
+    EXPECT_TRUE(compose->isVisible());
+    EXPECT_TRUE(compose->SubjectEdit()->text().isEmpty());
+    EXPECT_TRUE(prompt.texts().empty());
+    view.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Through the program's factory and main view: Esc takes the window's entry away; a result that

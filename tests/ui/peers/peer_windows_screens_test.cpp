@@ -1,13 +1,9 @@
 // Pictures of the peer-list dialog with a few peers, a chat window with lines and a message window,
 // taken under Xvfb with the Japanese font into screenshots/ beside the test program for a person to
-// look at. Under the offscreen platform the test runs itself again on an Xvfb server of its own.
+// look at; each is checked for texts cut off.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFontDatabase>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -19,53 +15,25 @@
 #include "platform/cp932.h"
 #include "platform/profile.h"
 #include "platform/prompt.h"
+#include "screen_shots.h"
 #include "test_env.h"
 #include "ui/message/dlg_msg_view.h"
 #include "ui/peers/dlg_im.h"
 #include "ui/peers/dlg_peer_list.h"
-#include "xvfb_child.h"
+
+using namespace murex::test;
 
 namespace {
 
 constexpr char kChildMark[] = "MUREX_PEER_WINDOWS_SCREENS_CHILD";
 
-QString ShotDir()
-{
-    return QCoreApplication::applicationDirPath() + "/screenshots";
-}
-
-void Settle()
-{
-    for (int i = 0; i < 10; ++i)
-        QApplication::processEvents();
-}
-
-void Shoot(QWidget* window, const char* name)
-{
-    window->show();
-    Settle();
-    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-        if (!button->isVisibleTo(window) || button->text().isEmpty()) continue;
-        EXPECT_GE(button->width(), button->minimumSizeHint().width()) << name << ": " << button->text().toStdString();
-    }
-    EXPECT_TRUE(window->grab().save(ShotDir() + "/" + name + ".png")) << name;
-}
-
 void ShootUnderXvfb()
 {
-    ASSERT_TRUE(QDir().mkpath(ShotDir()));
-    EXPECT_TRUE(QFontDatabase::families().contains("IPAGothic") ||
-                QFontDatabase::families().contains("IPAPGothic"))
-        << "the Japanese font (fonts-ipafont-gothic) is missing";
-    for (const auto& entry : std::filesystem::directory_iterator(MUREX_TEST_RES_DIR))
-        if (entry.path().extension() == ".png")
-            std::filesystem::copy_file(entry.path(),
-                                       std::string(std::getenv("MUREX21_HOME")) + "/" + entry.path().filename().string(),
-                                       std::filesystem::copy_options::overwrite_existing);
-    murex::Profile profile(murex::test::testHome() + "/shots.ini");
+    ExpectScreenChildReady();
+    murex::Profile profile(testHome() + "/shots.ini");
     profile.writeInt("Settings", "port", 4100);
     murex::ScriptedPrompt prompt;
-    murex::test::FixedUser user(murex::cp932("山田"));
+    FixedUser user(murex::cp932("山田"));
     CMurexDoc doc(DocServices{.profile = &profile, .prompt = &prompt, .startup = &user,
                               .hostName = std::string("PC-YAMADA")});
     std::filesystem::create_directories(doc.m_strUserDir);
@@ -127,15 +95,8 @@ void ShootUnderXvfb()
 
 TEST(PeerWindowsScreens, PeerListChatAndMessageWindowUnderXvfb)
 {
-    if (murex::test::IsXvfbChild(kChildMark)) {
-        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-        return ShootUnderXvfb();
-    }
-    const murex::test::XvfbRun run =
-        murex::test::RunSelfUnderXvfb("PeerWindowsScreens.PeerListChatAndMessageWindowUnderXvfb", kChildMark);
-    if (run.skipped) GTEST_SKIP() << run.output;
-    ASSERT_TRUE(run.ended) << "the run under Xvfb did not end: " << run.output;
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    for (const char* name : {"peer-list", "chat", "message-window"})
-        EXPECT_TRUE(QFile::exists(ShotDir() + "/" + name + ".png")) << name << run.output;
+    if (IsXvfbChild(kChildMark)) return ShootUnderXvfb();
+    RunUnderXvfb("PeerWindowsScreens.PeerListChatAndMessageWindowUnderXvfb", kChildMark, "peer-list");
+    for (const char* name : {"chat", "message-window"})
+        EXPECT_TRUE(QFile::exists(ShotDir() + "/" + name + ".png")) << name;
 }

@@ -31,6 +31,7 @@ struct QuietShell : MainViewShell {
     bool IsMainWindowVisible() const override { return true; }
     void BringMainWindowToFront() override {}
     void MakeMainWindowTopmost() override {}
+    void EndMainWindowTopmost() override {}
     void SetWaitCursor(bool) override {}
     int ScreenWidth() const override { return 1280; }
     int ScreenHeight() const override { return 1024; }

@@ -47,7 +47,8 @@ TEST_F(PairFixture, AnArrivalShowsBoldUntilReadAndTheSenderSeesItOpened)
 
     bob.Select(0);
     EXPECT_EQ(bob.Text(), "line 1\nline 2");
-    EXPECT_EQ(bob.State(0), murex::cp932("済"));
+    // Opened once the sender has the notice, which goes out without holding the window.
+    ASSERT_TRUE(WaitFor([&] { return bob.State(0) == murex::cp932("済"); }, 5000));
     EXPECT_FALSE(bob.Bold(0));
     CMsgItemList stored;
     pair.b->doc->LoadBox(stored, pair.b->doc->m_strAcceptFile);
@@ -64,14 +65,16 @@ TEST_F(PairFixture, AnArrivalShowsBoldUntilReadAndTheSenderSeesItOpened)
 TEST_F(PairFixture, AnUnreadableReceivedBoxFileIsLeftUntouchedByAnArrival)
 {
     const std::string path = pair.b->doc->m_strAcceptFile;
+    std::filesystem::remove(path);  // made empty at the start
     ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
     ViewsRig bob(*pair.b->doc);
     ASSERT_EQ(pair.b->prompt.texts().size(), 1u);  // told once that the box is not read
 
+    // An arrival that cannot be stored is not taken: no answer, no row.
     ASSERT_TRUE(DocPair::Send(*pair.a, DocPair::Message(*pair.a, *pair.b, "new")));
-    ASSERT_TRUE(WaitFor([&] { return bob.list->topLevelItemCount() == 1; }, 5000));
-    bob.Select(0);  // marking it opened would save the box
-    EXPECT_EQ(bob.Text(), "line 1\nline 2");
+    WaitFor([&] { return bob.list->topLevelItemCount() != 0; }, 1000);
+    EXPECT_EQ(bob.list->topLevelItemCount(), 0);
+    EXPECT_TRUE(pair.a->doc->m_listSent.empty());
     bob.ShowBox(BOX_TRASH);
     bob.ShowBox(BOX_RECEIVED);
     EXPECT_TRUE(std::filesystem::is_fifo(path));

@@ -1,5 +1,5 @@
 // The three views of the main window's lower rows (tree | list over text) on one document, shown
-// in a window of their own, registered with the document in the frame's order.
+// in a window of their own; they register themselves with the document in the frame's order.
 #pragma once
 
 #include <QApplication>
@@ -34,19 +34,10 @@ struct ViewsRig {
     explicit ViewsRig(CMurexDoc& d, QSize size = {640, 400}) : doc(d)
     {
         middle->setSizes({size.width() / 4, size.width() * 3 / 4});
-        doc.AddView(tree);
-        doc.AddView(list);
-        doc.AddView(text);
         window.resize(size);
         window.show();
         list->OnInitialUpdate();
         tree->OnInitialUpdate();
-    }
-    ~ViewsRig()
-    {
-        doc.RemoveView(tree);
-        doc.RemoveView(list);
-        doc.RemoveView(text);
     }
 
     QTreeWidgetItem* Row(int row) const { return list->topLevelItem(row); }

@@ -68,8 +68,9 @@ public:
     void GetVersion(std::string& out);
 
 private:
-    int ReadKey1(std::string_view text);
-    int ReadKey2(std::string_view text);
+    // The key's mask bits; isNumber tells whether its number was read (remembered or parsed).
+    int ReadKey1(std::string_view text, bool& isNumber);
+    int ReadKey2(std::string_view text, bool& isNumber);
     void DeriveStream();
 
     int32_t m_bFirstUse;

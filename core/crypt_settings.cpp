@@ -1,7 +1,6 @@
-#include "crypt/crypt_settings.h"
+#include "core/crypt_settings.h"
 
-#include "crypt/file_crypt.h"
-#include "crypt/marked_block.h"
+#include "core/second_key.h"
 #include "platform/profile.h"
 
 namespace {
@@ -18,11 +17,15 @@ int CryptCpuSetting(const murex::Profile& profile)
 
 std::string SecondKeySetting(const murex::Profile& profile, std::string_view user)
 {
-    const int value = profile.readInt(kSettings, std::string(user) + "second_key", 12);
-    return value >= 0 && value <= 11 ? std::to_string(value) : std::string(kNoSecondKey);
+    return SecondKeyText(profile.readInt(kSettings, std::string(user) + "second_key", kNoSecondKey));
 }
 
 int BlockWidthSetting(const murex::Profile& profile, std::string_view user)
 {
     return ClampBlockWidth(profile.readInt(kSettings, std::string(user) + "orikaesi", kDefaultBlockWidth));
+}
+
+int ClampBlockWidth(int width)
+{
+    return width < 1 ? 1 : width > kMaxBlockWidth ? kMaxBlockWidth : width;
 }
