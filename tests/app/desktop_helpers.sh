@@ -80,6 +80,10 @@ display_answers() { kill -0 "$2" 2>/dev/null && DISPLAY=$1 xdotool getdisplaygeo
 
 # The visible window of a process whose title matches (there may be several windows).
 window_of() { xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | tail -n1; }
+# Window $1 has been destroyed or unmapped.
+window_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+# click_at <window> <x> <y>: a left click at that point of the window.
+click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1 2>/dev/null || true; }
 # The main window: titled "Murex21" like the message boxes, but as wide as the stored placement.
 frame_of() {
   local w

@@ -20,7 +20,11 @@
 #   9. A enciphers the body in the compose dialog (a password with its hint) and sends it: B's box
 #      holds the marked block and not the text; B deciphers it from the menu with the password and
 #      its box then holds the plain text;
-#  10. both exit through the File menu, start again and log in; their boxes are as they were.
+#  10. the peer-list dialog of each shows the other; A starts a chat with B from it, a line each
+#      way: B's chat window opens with A's line, each window's log shows both lines;
+#  11. B refuses A in its peer-list dialog (its refuse file names A): A's message is answered
+#      refused, A says so, its sent row is "忙" and B stores nothing;
+#  12. both exit through the File menu, start again and log in; their boxes are as they were.
 # A screenshot of each display at each step goes to the artifacts folder.
 # Exits 77 (skipped) when Xvfb, xdotool, nsenter, the Japanese font or network namespaces are missing.
 set -Eeuo pipefail
@@ -127,6 +131,10 @@ password[a]="kaigi-2026-spring" password[b]="hanami-2026-april"
 "$probe" 4104 600 >"$work/probe.log" 2>"$work/probe.err" &
 started_pids+=("$!")
 
+# The places in the peer-list dialog that a user clicks: the tree's rows (全体, the group,
+# hanako - murex-b, taro - murex-a) and the buttons.
+peers_hanako=(97 56) peers_taro=(97 74) peers_chat=(357 49) peers_refuse=(357 133) peers_close=(357 298)
+
 step "1. each first start: the setup wizard, typed"
 for side in a b; do
   at $side
@@ -157,9 +165,14 @@ for side in a b; do
   for port in 4100 4101 4102 4103; do
     echo "$listening" | grep -q ":$port " || die "$side: nothing listens on $port"
   done
+  # The peer-list dialog (420x320) opens at start; the user closes it ("閉じる") to get at the boxes.
   at $side
+  wait_for 20 window_of "${pid[$side]}" "通信可能なMurex"
+  peers=$(window_of "${pid[$side]}" "通信可能なMurex")
   sleep 0.5
   shot "$side-presence.png"
+  click_at "$peers" "${peers_close[@]}"
+  wait_for 10 window_gone "$peers"
 done
 
 # ---- what the steps below look at from outside ----
@@ -233,10 +246,6 @@ colours_of() {
   rect=$(on_screen_rect "$1") || { echo 0; return; }
   "$grab" --colours $rect
 }
-# Window $1 has been destroyed or unmapped.
-window_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-# click_at <window> <x> <y>: a left click at that point of the window.
-click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
 # click_until_gone <window> <x> <y>: clicks the window's close button at that point until the
 # window is gone (a button shown only once the window has come to rest takes several tries).
 click_until_gone() {
@@ -456,7 +465,69 @@ box_lacks b mrx_accept "/+++BeginQuillonSoftHushvaultVersion3+++/" || die "B kep
 sleep 0.5
 shot "b-deciphered.png"
 
-step "10. both exit, start again and log in; the boxes are as they were"
+step "10. each sees the other in the peer-list dialog and they chat, a line each way"
+# open_peer_list <side>: the toolbar's "情報一覧ﾀﾞｲｱﾛｸﾞ" (its second button; the menu item has no
+# key letter); its window goes to $peers.
+open_peer_list() {
+  at "$1"
+  click_at "$(frame_of "${pid[$1]}")" 73 41
+  wait_for 20 window_of "${pid[$1]}" "通信可能なMurex"
+  peers=$(window_of "${pid[$1]}" "通信可能なMurex")
+}
+# chat_window_of <side>: the side's chat window "2人でﾁｬｯﾄ".
+chat_window_of() { window_of "${pid[$1]}" "2人でﾁｬｯﾄ"; }
+# log_rect <chat window> <n>: the screen rectangle of line n (from 0) of the window's log; blank
+# until that line is there.
+log_rect() {
+  local X Y WIDTH HEIGHT WINDOW SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$(( X + 15 )) $(( Y + 68 + 14 * $2 )) 380 10"
+}
+log_line_shown() { [ "$("$grab" --colours $(log_rect "$1" "$2"))" -gt 1 ]; }
+# A selects hanako in the tree and starts a chat with her.
+open_peer_list a
+click_at "$peers" "${peers_hanako[@]}"
+sleep 0.3
+shot "a-peer-list.png"
+click_at "$peers" "${peers_chat[@]}"                   # 2人でﾁｬｯﾄ with hanako
+wait_for 20 chat_window_of a
+chat_a=$(chat_window_of a)
+click_at "$chat_a" 150 297                            # the input line
+typed "hello hanako"; keys Return
+at b
+wait_for 20 chat_window_of b                          # B's chat window opens with A's line
+chat_b=$(chat_window_of b)
+wait_for 10 log_line_shown "$chat_b" 0
+click_at "$chat_b" 150 297
+typed "hello taro"; keys Return
+wait_for 10 log_line_shown "$chat_b" 1                # B's own line under A's
+sleep 0.3
+shot "b-chat.png"
+at a
+wait_for 20 log_line_shown "$chat_a" 1                # B's line reaches A
+sleep 0.3
+shot "a-chat.png"
+open_peer_list b                                       # B sees A in its list too
+click_at "$peers" "${peers_taro[@]}"
+sleep 0.3
+shot "b-peer-list.png"
+
+step "11. B refuses A; A's message comes back refused"
+refused_of_b() { iconv -f CP932 -t UTF-8 <"$(user_dir_of b)/mrx_musi.pdt" 2>/dev/null | grep -qF "taro - murex-a"; }
+at b
+click_at "$peers" "${peers_refuse[@]}"                 # お断りする, with taro selected
+wait_for 10 refused_of_b
+sleep 0.3
+shot "b-refused.png"
+displays_of_b >"$work/before"
+compose_to_b 1 "Lunch today" "At noon."
+send a "$compose"
+answer_box a "a-refused.png"                           # "hanakoさんは忙しいので…"
+wait_for 10 state_is a mrx_send "Lunch today" 2
+box_lacks b mrx_accept "Lunch today" || die "B stored a message from a computer it refuses"
+! has_new_display_of_b || die "B showed a display for a refused message"
+
+step "12. both exit, start again and log in; the boxes are as they were"
 declare -A boxes_before
 for side in a b; do
   at $side
