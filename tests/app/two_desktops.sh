@@ -247,14 +247,14 @@ colours_of() {
   "$grab" --colours $rect
 }
 # click_until_gone <window> <x> <y>: clicks the window's close button at that point until the
-# window is gone (a button shown only once the window has come to rest takes several tries).
+# window is gone (a button shown only once the window has come to rest takes several tries; each
+# click has its time to act, so none lands on what lies beneath).
 click_until_gone() {
-  for _ in $(seq 40); do
-    window_gone "$1" && return 0
-    click_at "$1" "$2" "$3" 2>/dev/null || true
-    sleep 0.5
+  for _ in $(seq 15); do
+    click_at "$1" "$2" "$3"
+    wait_for 3 window_gone "$1" >/dev/null && return 0
   done
-  window_gone "$1" || { echo "window $1 did not close"; return 1; }
+  echo "window $1 did not close"; return 1
 }
 
 # type_into <window> <x> <y> <text>: a click into the field at that point of the window, then the text.
@@ -265,7 +265,7 @@ type_into() {
 
 # The places in the main window (640x450 at the top left of an empty screen) that a user clicks:
 # the rows of the box tree and of the message list (newest first).
-tree_received=(60 180) tree_sent=(60 198)
+tree_sent=(60 198)
 list_row() { echo "300 $(( 180 + 18 * ($1 - 1) ))"; }
 # The menu letters of the seven kinds in the Message menu, kind 0 to 6.
 kind_keys=(l n f u b g d)
