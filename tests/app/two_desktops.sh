@@ -486,11 +486,16 @@ log_rect() {
 log_line_shown() { [ "$("$grab" --colours $(log_rect "$1" "$2"))" -gt 1 ]; }
 # A selects hanako in the tree and starts a chat with her.
 open_peer_list a
-click_at "$peers" "${peers_hanako[@]}"
-sleep 0.3
+sleep 0.5
 shot "a-peer-list.png"
-click_at "$peers" "${peers_chat[@]}"                   # 2人でﾁｬｯﾄ with hanako
-wait_for 20 chat_window_of a
+# The tree is filled again as presence is heard: the choice is made again until the chat opens.
+for _ in 1 2 3 4 5; do
+  click_at "$peers" "${peers_hanako[@]}"
+  sleep 0.3
+  click_at "$peers" "${peers_chat[@]}"                 # 2人でﾁｬｯﾄ with hanako
+  wait_for 5 chat_window_of a >/dev/null && break
+done
+wait_for 5 chat_window_of a
 chat_a=$(chat_window_of a)
 click_at "$chat_a" 150 297                            # the input line
 typed "hello hanako"; keys Return
@@ -508,6 +513,7 @@ wait_for 20 log_line_shown "$chat_a" 1                # B's line reaches A
 sleep 0.3
 shot "a-chat.png"
 open_peer_list b                                       # B sees A in its list too
+sleep 0.5
 click_at "$peers" "${peers_taro[@]}"
 sleep 0.3
 shot "b-peer-list.png"
