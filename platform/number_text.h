@@ -10,6 +10,8 @@ namespace murex {
 
 // printf "%f": six decimals, correctly rounded, as in the C locale (36892.500000).
 std::string formatFixed6(double value);
+// The same text appended to out.
+void appendFixed6(std::string& out, double value);
 
 // A whole decimal number (sign, digits, optional fraction and exponent), blanks around allowed;
 // nullopt for anything else, for a value that does not fit, and for infinities and NaN.
