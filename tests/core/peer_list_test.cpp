@@ -79,6 +79,16 @@ TEST(PeerList, LookupsTakeTheFirstMatch)
     EXPECT_TRUE(peers.Peers().empty());
     EXPECT_FALSE(peers.FindPeer("PC2", "hana"));
     EXPECT_FALSE(peers.LookupPeer("hana - PC2", group, host, user));
+
+    // Two peers with one label from different names: the first appended answers, then the other.
+    peers.AddPeer("G", "b - c", "a", PEER_ACCEPTING);
+    peers.AddPeer("G", "c", "a - b", PEER_ACCEPTING);
+    ASSERT_TRUE(peers.LookupPeer("a - b - c", group, host, user));
+    EXPECT_EQ(host, "b - c");
+    EXPECT_TRUE(peers.RemovePeer("G", "b - c", "a"));
+    ASSERT_TRUE(peers.LookupPeer("a - b - c", group, host, user));
+    EXPECT_EQ(host, "c");
+    EXPECT_EQ(user, "a - b");
 }
 
 TEST(PeerList, ListHasACap)
