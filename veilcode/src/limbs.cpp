@@ -136,6 +136,27 @@ Limb DivModSingle(const Limb* a, int an, Limb d, Limb* q)
     return rem;
 }
 
+// A sum of products of limbs, column by column: the lowest 128 bits, and the carries out of them counted
+// in a third limb, all kept in registers.
+struct Column {
+    Wide low = 0;
+    Limb high = 0;
+
+    void Add(Wide p)
+    {
+        low += p;
+        high += low < p;
+    }
+    // Takes the lowest limb off and moves the rest down.
+    Limb Shift()
+    {
+        const Limb out = static_cast<Limb>(low);
+        low = (low >> 64) | (static_cast<Wide>(high) << 64);
+        high = 0;
+        return out;
+    }
+};
+
 // Montgomery arithmetic modulo an odd m of N limbs, R = 2^(64 N). The limb count is a template
 // parameter so that the inner loops unroll and the running sum stays in registers.
 template <int N> struct Montgomery {
@@ -153,103 +174,72 @@ template <int N> struct Montgomery {
     // out = a * b / R mod m, for a and b below m; out may alias a or b.
     void Mul(const Limb* a, const Limb* b, Limb* out) const
     {
-        Limb t[N + 2] = {};
-        for (int i = 0; i < N; ++i) {
-            Limb carry = 0;
-            for (int j = 0; j < N; ++j) {
-                Wide cur = static_cast<Wide>(a[j]) * b[i] + t[j] + carry;
-                t[j] = static_cast<Limb>(cur);
-                carry = static_cast<Limb>(cur >> 64);
-            }
-            Wide top = static_cast<Wide>(t[N]) + carry;
-            t[N] = static_cast<Limb>(top);
-            t[N + 1] = static_cast<Limb>(top >> 64);
-
-            Limb q = t[0] * inv;
-            Wide cur = static_cast<Wide>(q) * m[0] + t[0];
-            carry = static_cast<Limb>(cur >> 64);
-            for (int j = 1; j < N; ++j) {
-                cur = static_cast<Wide>(q) * m[j] + t[j] + carry;
-                t[j - 1] = static_cast<Limb>(cur);
-                carry = static_cast<Limb>(cur >> 64);
-            }
-            top = static_cast<Wide>(t[N]) + carry;
-            t[N - 1] = static_cast<Limb>(top);
-            t[N] = t[N + 1] + static_cast<Limb>(top >> 64);
-        }
-        // t is below 2m: subtract m once when t is not below it.
-        Limb diff[N];
-        Limb borrow = 0;
-        for (int j = 0; j < N; ++j) {
-            Wide d = static_cast<Wide>(t[j]) - m[j] - borrow;
-            diff[j] = static_cast<Limb>(d);
-            borrow = static_cast<Limb>(d >> 64) & 1;
-        }
-        bool keep = t[N] == 0 && borrow != 0;
-        for (int j = 0; j < N; ++j)
-            out[j] = keep ? t[j] : diff[j];
+        Reduce(
+            [a, b](int k, Column& c) {
+#pragma GCC unroll 16
+                for (int j = k < N ? 0 : k - N + 1; j <= k && j < N; ++j)
+                    c.Add(static_cast<Wide>(a[j]) * b[k - j]);
+            },
+            out);
     }
 
-    // out = a * a / R mod m, for a below m; out may alias a. The square takes about half the
-    // products of Mul (each cross product once, then doubled), the reduction the same as there.
+    // out = a * a / R mod m, for a below m; out may alias a. Each cross product is formed once and added
+    // twice.
     void Sqr(const Limb* a, Limb* out) const
     {
-        Limb t[2 * N + 1] = {};
-        for (int i = 0; i < N; ++i) {
-            Limb carry = 0;
-            for (int j = i + 1; j < N; ++j) {
-                Wide cur = static_cast<Wide>(a[i]) * a[j] + t[i + j] + carry;
-                t[i + j] = static_cast<Limb>(cur);
-                carry = static_cast<Limb>(cur >> 64);
-            }
-            t[i + N] = carry;
-        }
-        t[2 * N] = t[2 * N - 1] >> 63;
-        for (int k = 2 * N - 1; k > 0; --k)
-            t[k] = (t[k] << 1) | (t[k - 1] >> 63);
-        t[0] <<= 1;
-        Limb carry = 0;
-        for (int i = 0; i < N; ++i) {
-            Wide sq = static_cast<Wide>(a[i]) * a[i];
-            Wide lo = static_cast<Wide>(t[2 * i]) + static_cast<Limb>(sq) + carry;
-            t[2 * i] = static_cast<Limb>(lo);
-            Wide hi = static_cast<Wide>(t[2 * i + 1]) + static_cast<Limb>(sq >> 64) + static_cast<Limb>(lo >> 64);
-            t[2 * i + 1] = static_cast<Limb>(hi);
-            carry = static_cast<Limb>(hi >> 64);
-        }
-        t[2 * N] += carry;
-        Reduce(t, out);
+        Reduce(
+            [a](int k, Column& c) {
+#pragma GCC unroll 16
+                for (int j = k < N ? 0 : k - N + 1; j < k - j; ++j) {
+                    const Wide p = static_cast<Wide>(a[j]) * a[k - j];
+                    c.Add(p);
+                    c.Add(p);
+                }
+                if (k % 2 == 0 && k / 2 < N) c.Add(static_cast<Wide>(a[k / 2]) * a[k / 2]);
+            },
+            out);
     }
 
-    // out = t / R mod m for t (2N + 1 limbs, destroyed) below m * R.
-    void Reduce(Limb* t, Limb* out) const
+    // out = t / R mod m for the product t whose column k the call products(k, column) adds, t below m * R.
+    // The multiples of m that clear the low limbs are added column by column with the product's own terms
+    // (product scanning), so the whole sum stays in registers; out is written only at the end.
+    template <class Products> void Reduce(Products products, Limb* out) const
     {
-        for (int i = 0; i < N; ++i) {
-            const Limb q = t[i] * inv;
-            Limb carry = 0;
-            for (int j = 0; j < N; ++j) {
-                Wide cur = static_cast<Wide>(q) * m[j] + t[i + j] + carry;
-                t[i + j] = static_cast<Limb>(cur);
-                carry = static_cast<Limb>(cur >> 64);
-            }
-            for (int k = i + N; carry != 0 && k <= 2 * N; ++k) {
-                const Limb sum = t[k] + carry;
-                carry = sum < carry;
-                t[k] = sum;
-            }
+        Limb q[N];
+        Column c;
+#pragma GCC unroll 16
+        for (int k = 0; k < N; ++k) {
+            products(k, c);
+#pragma GCC unroll 16
+            for (int j = 0; j < k; ++j)
+                c.Add(static_cast<Wide>(q[j]) * m[k - j]);
+            q[k] = static_cast<Limb>(c.low) * inv;
+            c.Add(static_cast<Wide>(q[k]) * m[0]);
+            c.Shift();
         }
-        // t[N ..] is below 2m: subtract m once when it is not below it.
-        const Limb* x = t + N;
+        Limb t[N];
+#pragma GCC unroll 16
+        for (int k = N; k < 2 * N; ++k) {
+            if (k < 2 * N - 1) products(k, c);  // the top column holds carries only
+#pragma GCC unroll 16
+            for (int j = k - N + 1; j < N; ++j)
+                c.Add(static_cast<Wide>(q[j]) * m[k - j]);
+            t[k - N] = c.Shift();
+        }
+        // t (with the limb above it) is below 2m: subtract m once when t is not below it.
+        const Limb top = static_cast<Limb>(c.low);
         Limb diff[N];
         Limb borrow = 0;
+#pragma GCC unroll 16
         for (int j = 0; j < N; ++j) {
-            Wide d = static_cast<Wide>(x[j]) - m[j] - borrow;
+            const Wide d = static_cast<Wide>(t[j]) - m[j] - borrow;
             diff[j] = static_cast<Limb>(d);
             borrow = static_cast<Limb>(d >> 64) & 1;
         }
-        const bool keep = x[N] == 0 && borrow != 0;
+        const bool keep = top == 0 && borrow != 0;
+#pragma GCC unroll 16
         for (int j = 0; j < N; ++j)
-            out[j] = keep ? x[j] : diff[j];
+            out[j] = keep ? t[j] : diff[j];
     }
 
     // out = x * R mod m, for x below m.
@@ -376,7 +366,8 @@ void DivModLimbs(const Limb* a, int an, const Limb* b, int bn, Limb* q, Limb* r)
         const Limb u1 = u[bn - 1];
         Limb qj;
         if (u2 == d1 && u1 == d0) {
-            // The estimate would not fit a limb: take the largest one and correct it against the whole divisor.
+            // The estimate would not fit a limb: take the largest one and correct it against the whole
+            // divisor.
             qj = ~Limb{0};
             const Limb borrow = SubMul(u, vn, bn, qj);
             Limb top = u2 - borrow;
