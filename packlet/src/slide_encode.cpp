@@ -36,11 +36,11 @@ struct Key {
     {
     }
 
-    // Number of equal leading bytes with the string b (1 to F); sets below when the key sorts before b.
-    int compare(const uint8_t* b, bool& below) const
+    // Number of equal leading bytes with the string b (1 to F), whose bytes 1 to 8 the caller has read
+    // as x; sets below when the key sorts before b.
+    int compare(const uint8_t* b, uint64_t x, bool& below) const
     {
         static_assert(SlideF == 18 && std::endian::native == std::endian::little);
-        const uint64_t x = load64(b + 1);
         if (x != low) {
             below = lowOrder < __builtin_bswap64(x);
             return 1 + std::countr_zero(x ^ low) / 8;
@@ -85,6 +85,7 @@ template <class Tables> struct Trees {
         t.child[r][Left] = t.child[r][Right] = SlideNil;
         int side = Right;
         int next = t.child[p][Right];
+        uint64_t nextWord = load64(&t.window[next + 1]);  // the empty link reads the window's tail
         for (;;) {
             if (next == SlideNil) {
                 t.child[p][side] = r;
@@ -94,10 +95,13 @@ template <class Tables> struct Trees {
                 return;
             }
             p = next;
-            // Both children are read while the strings are compared, to shorten the walk's chain of loads.
+            // Both children, and the first bytes of their strings, are read while the strings are compared,
+            // to shorten the walk's chain of loads.
             const int left = t.child[p][Left];
             const int right = t.child[p][Right];
-            const int i = key.compare(&t.window[p], below);
+            const uint64_t leftWord = load64(&t.window[left + 1]);
+            const uint64_t rightWord = load64(&t.window[right + 1]);
+            const int i = key.compare(&t.window[p], nextWord, below);
             const bool longer = i > bestLength;  // a select rather than a branch: hard to predict
             bestPosition = longer ? p : bestPosition;
             bestLength = longer ? i : bestLength;
@@ -106,6 +110,7 @@ template <class Tables> struct Trees {
             const int toLeft = -static_cast<int>(below);
             side = Right + toLeft;
             next = right ^ ((right ^ left) & toLeft);
+            nextWord = rightWord ^ ((rightWord ^ leftWord) & static_cast<uint64_t>(static_cast<int64_t>(toLeft)));
         }
         t.matchPosition = bestPosition;
         t.matchLength = bestLength;
