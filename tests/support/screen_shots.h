@@ -109,7 +109,8 @@ inline void RunUnderXvfb(const char* testName, const char* mark, const char* fir
         file.close();
     }
     const QString lsan = env.value("LSAN_OPTIONS");
-    env.insert("LSAN_OPTIONS", (lsan.isEmpty() ? QString() : lsan + ":") + "suppressions=" + suppressions);
+    if (!lsan.contains("suppressions="))  // the run's own list, where it names one, holds
+        env.insert("LSAN_OPTIONS", (lsan.isEmpty() ? QString() : lsan + ":") + "suppressions=" + suppressions);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     // The platform named on the command line wins over the offscreen platform the test home sets.

@@ -50,7 +50,8 @@ inline XvfbChild RunUnderXvfb(const QString& filter, const char* mark, int timeo
         if (file.open(QIODevice::WriteOnly)) file.write("leak:libdbus-1.so\n");
         file.close();
         const QString lsan = env.value("LSAN_OPTIONS");
-        env.insert("LSAN_OPTIONS", (lsan.isEmpty() ? QString() : lsan + ":") + "suppressions=" + suppressions);
+        if (!lsan.contains("suppressions="))  // the run's own list, where it names one, holds
+            env.insert("LSAN_OPTIONS", (lsan.isEmpty() ? QString() : lsan + ":") + "suppressions=" + suppressions);
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter, "-platform", "xcb"});
