@@ -102,15 +102,17 @@ template <class Tables> struct Trees {
             const uint64_t leftWord = load64(&t.window[left + 1]);
             const uint64_t rightWord = load64(&t.window[right + 1]);
             const int i = key.compare(&t.window[p], nextWord, below);
-            const bool longer = i > bestLength;  // a select rather than a branch: hard to predict
-            bestPosition = longer ? p : bestPosition;
-            bestLength = longer ? i : bestLength;
+            const int longer =
+                -static_cast<int>(i > bestLength);  // masks rather than a branch: hard to predict
+            bestPosition ^= (bestPosition ^ p) & longer;
+            bestLength ^= (bestLength ^ i) & longer;
             if (i >= SlideF) break;
             // The direction is as good as random: arithmetic, not a branch the processor would guess.
             const int toLeft = -static_cast<int>(below);
             side = Right + toLeft;
             next = right ^ ((right ^ left) & toLeft);
-            nextWord = rightWord ^ ((rightWord ^ leftWord) & static_cast<uint64_t>(static_cast<int64_t>(toLeft)));
+            nextWord =
+                rightWord ^ ((rightWord ^ leftWord) & static_cast<uint64_t>(static_cast<int64_t>(toLeft)));
         }
         t.matchPosition = bestPosition;
         t.matchLength = bestLength;
