@@ -23,7 +23,7 @@ if [ "${SANITIZE:-0}" = "1" ]; then
   # Processes that load the X platform plugin or the printing support are checked for leaks without
   # scanning thread-local storage (the checker's thread walk crashes on the printing support's
   # threads); what system libraries keep there is listed in scripts/lsan.supp.
-  x_tests='^(app_program_under_xvfb|ViewPaint\.|Screen\.|ComposeScreens\.|DialogScreens\.|StartupScreens\.|ViewsScreenshot\.)'
+  x_tests='^(app_program_under_xvfb|ViewPaint\.|Screen\.|ComposeScreens\.|DialogScreens\.|StartupScreens\.|PeerWindowsScreens\.|ViewsScreenshot\.)'
   ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$(nproc)" -E "$x_tests"
   LSAN_OPTIONS="use_tls=0:suppressions=$PWD/scripts/lsan.supp" \
     ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$(nproc)" -R "$x_tests"
