@@ -19,6 +19,7 @@
 #include "ui/frame/program_command_dialogs.h"
 #include "ui/frame/program_window_factory.h"
 #include "ui/startup/qt_startup_dialogs.h"
+#include "ui/views/view_printer.h"
 #include "ui/views/murex_view.h"
 
 CMurexApp::CMurexApp(std::string profilePath, std::string instanceName)
@@ -125,7 +126,7 @@ void CMurexApp::ExitInstance()
 
 std::optional<CommandState> CMurexApp::OnUpdateCommand(int command) const
 {
-    if (command == ID_APP_ABOUT || command == ID_FILE_SAVE) return CommandState{};
+    if (command == ID_APP_ABOUT || command == ID_FILE_SAVE || command == ID_FILE_PRINT_SETUP) return CommandState{};
     return std::nullopt;
 }
 
@@ -140,6 +141,9 @@ bool CMurexApp::OnCommand(int command)
     }
     case ID_FILE_SAVE:
         SaveEmptyDocument();
+        return true;
+    case ID_FILE_PRINT_SETUP:
+        RunPageSetup(m_frame.get());
         return true;
     default:
         return false;

@@ -37,7 +37,7 @@ public:
     CMainFrame* Frame() const { return m_frame.get(); }
     CMurexDoc* Document() const { return m_doc.get(); }
 
-    // The application's commands: About, and the document's save command (Ctrl+S).
+    // The application's commands: About, the document's save command (Ctrl+S) and the print set-up.
     bool OnCommand(int command) override;
     std::optional<CommandState> OnUpdateCommand(int command) const override;
 

@@ -385,20 +385,22 @@ void MainView::RebuildPeerListIfOpen()
 
 int MainView::OnSendComposed(const CSendContent& content)
 {
-    auto& sendList = m_windows.Compose().m_listSend;
+    ComposeDialog& dlg = m_windows.Compose();
+    dlg.m_listReceived.clear();
     const murex::OleDate time = Now();
     const std::string ownHost = m_doc.m_strHost;
-    if (ownHost.empty()) {
-        sendList.clear();
-        return 0;
-    }
-    const std::vector<CRecipient> recipients = std::move(sendList);
-    sendList.clear();
+    const std::vector<CRecipient> recipients = std::move(dlg.m_listSend);
+    dlg.m_listSend.clear();
+    // Network undo takes back m_msgLastSent: it is offered only when exactly one computer took this
+    // message, never after a send that left m_msgLastSent holding an older one.
+    m_doc.m_bUndoReady = false;
+    if (ownHost.empty()) return 0;
     for (const CRecipient& to : recipients) {
         m_shell.SetWaitCursor(true);
-        SendToRecipient(to, content, ownHost, time);
+        if (SendToRecipient(to, content, ownHost, time)) dlg.m_listReceived.push_back(to);
         m_shell.SetWaitCursor(false);
     }
+    m_doc.m_bUndoReady = dlg.m_listReceived.size() == 1;
     return 1;
 }
 

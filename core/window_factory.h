@@ -85,6 +85,8 @@ public:
     std::string m_strToHost;
     CMsgRow m_rowDraft;
     std::vector<CRecipient> m_listSend;  // the recipients of the pending send
+    // Filled by the main view's send: the recipients whose computer took the message.
+    std::vector<CRecipient> m_listReceived;
 };
 
 // The peer-list dialog: one object for the run; its window exists only while it is shown.

@@ -14,10 +14,20 @@ args=(-G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}")
 [ "${CI:-}" = "true" ] && args+=(-DMUREX_WERROR=ON)
 if [ "${SANITIZE:-0}" = "1" ]; then
   args+=(-DMUREX_SANITIZE=ON -DMUREX_BENCH=OFF)
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1}
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:suppressions=$PWD/scripts/asan.supp}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 fi
 
 cmake -S . -B "$build_dir" "${args[@]}"
 cmake --build "$build_dir" -j"$(nproc)"
-ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$(nproc)"
+if [ "${SANITIZE:-0}" = "1" ]; then
+  # Processes that load the X platform plugin or the printing support end with LeakSanitizer's tracer
+  # crashing (a signal in the tracer, not a leak report); those tests run with every other check but
+  # without leak detection.
+  x_tests='^(app_program_under_xvfb|ViewPaint\.|Screen\.|ComposeScreens\.|DialogScreens\.|StartupScreens\.|ViewsScreenshot\.)'
+  ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$(nproc)" -E "$x_tests"
+  ASAN_OPTIONS="${ASAN_OPTIONS}:detect_leaks=0" \
+    ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$(nproc)" -R "$x_tests"
+else
+  ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$(nproc)"
+fi

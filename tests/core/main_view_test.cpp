@@ -544,6 +544,9 @@ TEST(MainViewSend, EveryRecipientIsTriedAndTheUnreachableAreNamed)
     EXPECT_EQ(rigA.view->OnSendComposed(content), 1);
     EXPECT_TRUE(rigA.windows.compose.m_listSend.empty());
     EXPECT_EQ(rigA.shell.waitDepth, 0);
+    EXPECT_EQ(rigA.windows.compose.m_listReceived,
+              (std::vector<CRecipient>{{"g", "HOSTB", "bob"}, {"g", "HOSTD", "dave"}}));
+    EXPECT_FALSE(p.a->doc->m_bUndoReady);  // two computers took it: undo could take back only one
 
     ASSERT_TRUE(waitFor([&] { return !p.b->doc->m_listReceived.empty() && !d.view.arrived.empty(); }, 5000));
     const auto texts = p.a->prompt.texts();
@@ -565,14 +568,43 @@ TEST(MainViewSend, EveryRecipientIsTriedAndTheUnreachableAreNamed)
     EXPECT_TRUE(waitFor([&] { return p.a->doc->m_listSent.size() == 2; }, 5000));
 }
 
+TEST(MainViewSend, UndoIsOfferedOnlyWhenExactlyOneComputerTookTheMessage)
+{
+    struct Case {
+        std::vector<CRecipient> to;
+        std::size_t received;
+        bool undo;
+    } cases[] = {
+        {{{"g", "HOSTB", "bob"}}, 1, true},
+        {{{"g", "HOSTC", "carol"}}, 0, false},  // nobody listens: the older last-sent must not be taken back
+        {{{"g", "HOSTC", "carol"}, {"g", "HOSTB", "bob"}}, 1, true},
+        {{{"g", "HOSTB", "bob"}, {"g", "HOSTB", "bob"}}, 2, false},
+    };
+    ViewPair p;
+    ViewRig rigA{*p.a};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to.size());
+        p.a->doc->m_bUndoReady = true;
+        p.a->doc->m_msgLastSent = {};
+        rigA.windows.compose.m_listSend = c.to;
+        rigA.view->OnSendComposed({.m_strSubject = "s", .m_strBody = "b", .m_nKind = MSGKIND_NONE});
+        EXPECT_EQ(rigA.windows.compose.m_listReceived.size(), c.received);
+        EXPECT_EQ(p.a->doc->m_bUndoReady, c.undo);
+        EXPECT_EQ(p.a->doc->m_msgLastSent.m_strTo, c.received ? "bob" : "");
+    }
+}
+
 TEST(MainViewSend, NoOwnComputerNameSendsNothing)
 {
     ViewPair p;
     ViewRig rigA{*p.a};
     p.a->doc->m_strHost.clear();
     rigA.windows.compose.m_listSend = {{"g", "HOSTB", "bob"}};
+    p.a->doc->m_bUndoReady = true;
     EXPECT_EQ(rigA.view->OnSendComposed({}), 0);
     EXPECT_TRUE(rigA.windows.compose.m_listSend.empty());
+    EXPECT_TRUE(rigA.windows.compose.m_listReceived.empty());
+    EXPECT_FALSE(p.a->doc->m_bUndoReady);
     EXPECT_FALSE(waitFor([&] { return !p.b->doc->m_listReceived.empty(); }, 200));
 }
 

@@ -66,8 +66,9 @@ struct Instance {
     // The main view behind the recording view; it hears nothing else, and ends before the document.
     std::unique_ptr<MainView> mainView;
 
+    // gui, when given, serves the document's toolbox the screen, the desktop and painting.
     Instance(std::string u, std::string h, const char* addr, HostResolver* resolver, int base,
-             ChannelLimits limits)
+             ChannelLimits limits, const UtilityGui* gui = nullptr)
         : user(u), host(h), address(QString(addr)),
           profile(testHome() + "/" + u + std::to_string(base) + ".ini"), startup(u)
     {
@@ -77,6 +78,7 @@ struct Instance {
                              .startup = &startup,
                              .sound = &sound,
                              .resolver = resolver,
+                             .gui = gui,
                              .hostName = host,
                              .listenAddress = address,
                              .connectTimeoutMs = 2000,
@@ -110,7 +112,7 @@ struct DocPair {
     std::unique_ptr<Instance> a, b;
     int base = 0;
 
-    explicit DocPair(ChannelLimits limits = {}, HostResolver* shared = nullptr)
+    explicit DocPair(ChannelLimits limits = {}, HostResolver* shared = nullptr, const UtilityGui* gui = nullptr)
     {
         HostResolver* names = shared ? shared : &resolver;
         resolver.Add("HOSTA", QHostAddress("127.0.0.1"));
@@ -119,8 +121,8 @@ struct DocPair {
         std::mt19937 random(std::random_device{}());
         for (int attempt = 0; attempt < 50; ++attempt) {
             base = 20000 + static_cast<int>(random() % 4000) * 10;
-            a = std::make_unique<Instance>("alice", "HOSTA", "127.0.0.1", names, base, limits);
-            b = std::make_unique<Instance>("bob", "HOSTB", "127.0.0.2", names, base, limits);
+            a = std::make_unique<Instance>("alice", "HOSTA", "127.0.0.1", names, base, limits, gui);
+            b = std::make_unique<Instance>("bob", "HOSTB", "127.0.0.2", names, base, limits, gui);
             if (a->doc->OnNewDocument() && b->doc->OnNewDocument()) return;
         }
         throw std::runtime_error("no free ports");

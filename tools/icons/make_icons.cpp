@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "view_pictures.h"
+
 namespace {
 
 using Draw = std::function<void(QPainter&)>;
@@ -384,5 +386,6 @@ int main(int argc, char** argv)
     ok &= Save(ToolbarStrip(), dir, "bitmap208.png");
     ok &= Save(Picture(360, 64, Banner), dir, "bitmap197.png");
     ok &= Save(Picture(48, 48, TipBulb), dir, "bitmap177.png");
+    ok &= SaveViewPictures(dir);
     return ok ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 // Commands the frame and the application carry out themselves.
 enum FrameCommand : int {
     ID_FILE_SAVE = 57603,
+    ID_FILE_PRINT_SETUP = 57606,
     ID_FILE_PRINT = 57607,
     ID_EDIT_PASTE = 57637,
     ID_APP_ABOUT = 57664,

@@ -26,6 +26,7 @@
 #include "ui/frame/doc_command_target.h"
 #include "ui/frame/frame_commands.h"
 #include "ui/frame/frame_splitter.h"
+#include "ui/frame/program_window_factory.h"
 #include "ui/views/list_view.h"
 #include "ui/views/murex_view.h"
 #include "ui/views/row_drag.h"
@@ -100,6 +101,9 @@ void CMainFrame::OnCreateClient(MainViewServices viewServices)
     setCentralWidget(m_wndOuterSplitter);
     // The view is made inside the frame, so that what it does to "its" window reaches the frame.
     viewServices.doc = &m_doc;
+    // The compose dialog's commands that it does not carry out itself take the frame's route.
+    if (auto* windows = dynamic_cast<ProgramWindowFactory*>(viewServices.windows))
+        windows->SetCommandRoute([this](int command) { return m_router->Execute(command); });
     m_view = new CMurexView(
         viewServices, [this] { SaveLayoutAndExit(); }, m_wndOuterSplitter);
     m_viewPanes[0] = m_view;
@@ -152,9 +156,9 @@ QAction* CMainFrame::MakeAction(int command, const char* menuText)
 
 void CMainFrame::BuildMenus()
 {
-    for (const MenuSpec& spec : MainMenuSpec()) {
-        QMenu* menu = menuBar()->addMenu(Text(spec.title));
-        for (const MenuItemSpec& item : spec.items) {
+    for (const MenuSpec& entry : MainMenuSpec()) {
+        QMenu* menu = menuBar()->addMenu(Text(entry.title));
+        for (const MenuItemSpec& item : entry.items) {
             if (item.command == 0)
                 menu->addSeparator();
             else

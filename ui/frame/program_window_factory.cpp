@@ -1,14 +1,18 @@
 #include "ui/frame/program_window_factory.h"
 
 #include "core/murex_doc.h"
+#include "core/crypt_request.h"
 #include "platform/cp932.h"
 #include "platform/prompt.h"
+#include "ui/cipher/cipher_job_runner.h"
+#include "ui/compose/dlg_compose.h"
+#include "ui/compose/dlg_phrase_bar.h"
 #include "ui/arrival/arrival_factory.h"
 #include "ui/dialogs/dlg_tips.h"
 #include "ui/settings/sys_pro_sheet.h"
 
-// Stand-in until the compose dialog is built: opening it says so; it never holds recipients, so
-// nothing is ever sent from it.
+// Stand-in while no main view exists to own the compose dialog: opening it says so; it never holds
+// recipients, so nothing is ever sent from it.
 struct ProgramWindowFactory::PendingCompose : ComposeDialog {
     explicit PendingCompose(const ProgramWindowFactory& owner) : owner_(owner) {}
     void ShowWindow() override { owner_.TellNotAvailable("ﾒｯｾｰｼﾞ作成"); }
@@ -39,7 +43,41 @@ ProgramWindowFactory::ProgramWindowFactory(murex::PromptService& prompt, SoundSe
 {
 }
 
-ProgramWindowFactory::~ProgramWindowFactory() = default;
+ProgramWindowFactory::~ProgramWindowFactory()
+{
+    DetachMainView();
+}
+
+void ProgramWindowFactory::SetFileChoosers(std::function<std::string()> open, std::function<std::string()> save)
+{
+    m_chooseOpen = std::move(open);
+    m_chooseSave = std::move(save);
+}
+
+void ProgramWindowFactory::AttachMainView(QWidget* view, CMurexDoc& doc)
+{
+    DetachMainView();
+    m_view = view;
+    m_doc = &doc;
+}
+
+void ProgramWindowFactory::DetachMainView()
+{
+    delete m_composeDlg.data();  // stores its place while the document still exists
+    delete m_phraseBar.data();
+    m_view = nullptr;
+    m_doc = nullptr;
+}
+
+QWidget* ProgramWindowFactory::PhraseBar() const
+{
+    return m_phraseBar.data();
+}
+
+CDlgCompose* ProgramWindowFactory::ComposeWindow() const
+{
+    return m_composeDlg.data();
+}
 
 void ProgramWindowFactory::SetParentWindow(QWidget* parent)
 {
@@ -76,9 +114,18 @@ std::unique_ptr<MessageWindow> ProgramWindowFactory::CreateMessageWindow()
     return nullptr;
 }
 
+// One compose dialog for the main view, made on first use with the view as its parent.
 ComposeDialog& ProgramWindowFactory::Compose()
 {
-    return *m_compose;
+    if (m_composeDlg) return *m_composeDlg;
+    if (!m_view || !m_doc) return *m_compose;
+    ComposeServices services{.doc = m_doc, .route = m_route, .chooseOpenFile = m_chooseOpen,
+                             .chooseSaveFile = m_chooseSave};
+    // The id is the window's own entry in the registry: a cipher result finds it, or nobody.
+    auto* dlg = new CDlgCompose(services, m_view);
+    dlg->SetId(m_registry.Add(dlg));
+    m_composeDlg = dlg;
+    return *dlg;
 }
 
 PeerListDialog& ProgramWindowFactory::PeerList()
@@ -86,7 +133,13 @@ PeerListDialog& ProgramWindowFactory::PeerList()
     return *m_peers;
 }
 
-void ProgramWindowFactory::CreatePhraseBar() {}
+void ProgramWindowFactory::CreatePhraseBar()
+{
+    if (m_phraseBar || !m_view || !m_doc) return;
+    m_phraseBar = new CDlgPhraseBar(*m_doc, m_view);
+    m_phraseBar->move(0, 0);
+    m_phraseBar->show();
+}
 
 TipsOutcome ProgramWindowFactory::RunTips(bool dontShowAgain)
 {
@@ -103,7 +156,10 @@ void ProgramWindowFactory::RunSystemSettings()
 
 void ProgramWindowFactory::EditPhraseButtons()
 {
-    TellNotAvailable("定型ﾎﾞﾀﾝの変更");
+    if (m_phraseBar)
+        m_phraseBar->EditPhraseButtons();
+    else
+        TellNotAvailable("定型ﾎﾞﾀﾝの変更");
 }
 
 std::unique_ptr<CipherProgressDialog> ProgramWindowFactory::CreateProgress(std::function<void()> cancel)

@@ -1,16 +1,23 @@
 // The windows the main view opens, as the program makes them, and the windows its cipher queue
-// reaches. Families whose windows are not built yet (compose, peer list, chat, message window,
-// phrase bar) are inert stand-ins: they make no window, and a command that would open one tells the
+// reaches. The compose dialog and the phrase bar are made for the main view's widget once it
+// exists. Families whose windows are not built yet (peer list, chat, message window) are inert
+// stand-ins: they make no window, and a command that would open one tells the
 // user plainly that it is not available yet.
 #pragma once
 
+#include <QPointer>
+
 #include <functional>
+#include <memory>
 
 #include "core/cipher_job_queue.h"
 #include "core/window_factory.h"
 #include "ui/cipher/qt_cipher_windows.h"
 #include "ui/common/window_registry.h"
+#include "ui/views/main_view_windows.h"
 
+class CDlgCompose;
+class CDlgPhraseBar;
 class ArrivalFactory;
 class CMurexDoc;
 class MainView;
@@ -22,7 +29,7 @@ namespace murex {
 class PromptService;
 }
 
-class ProgramWindowFactory : public WindowFactory, public CipherWindows {
+class ProgramWindowFactory : public WindowFactory, public CipherWindows, public MainViewWindows {
 public:
     // parent: the window the progress dialog belongs to (may be set later).
     // sound plays the arrival displays' wave files (null: silent).
@@ -40,6 +47,17 @@ public:
         m_shell = shell;
     }
     murex::PromptService& Prompt() const { return m_prompt; }
+    // Where the compose dialog's commands go that it does not carry out itself (the main window's route).
+    void SetCommandRoute(std::function<bool(int command)> route) { m_route = std::move(route); }
+    // The file dialogs of the compose dialog (tests choose the files; null: the platform's dialogs).
+    void SetFileChoosers(std::function<std::string()> open, std::function<std::string()> save);
+
+    // MainViewWindows.
+    void AttachMainView(QWidget* view, CMurexDoc& doc) override;
+    void DetachMainView() override;
+    QWidget* PhraseBar() const override;
+    // The compose dialog's window once it has been made (null before the first opening).
+    CDlgCompose* ComposeWindow() const;
     // The main view that the arrival displays' close requests go to, once it exists; widget is
     // its widget, after which the requests are dropped.
     void SetMainView(MainView* view, QObject* widget);
@@ -75,5 +93,11 @@ private:
     std::unique_ptr<QtCipherWindows> m_cipherWindows;
     std::unique_ptr<PendingCompose> m_compose;
     std::unique_ptr<PendingPeerList> m_peers;
+    std::function<bool(int)> m_route;
+    std::function<std::string()> m_chooseOpen, m_chooseSave;
+    // Made for the main view's widget: children of it, gone with it.
+    QWidget* m_view = nullptr;
+    QPointer<CDlgPhraseBar> m_phraseBar;
+    QPointer<CDlgCompose> m_composeDlg;
     std::unique_ptr<ArrivalFactory> m_arrivals;
 };

@@ -13,8 +13,12 @@
 #include <string>
 
 #include "core/doc_commands.h"
+#include "core/murex_doc.h"
 #include "platform/app_dir.h"
 #include "platform/cp932.h"
+#include "ui/frame/frame_commands.h"
+#include "ui/views/main_view_windows.h"
+#include "ui/views/view_printer.h"
 
 namespace {
 
@@ -63,6 +67,11 @@ CMurexView::CMurexView(MainViewServices services, std::function<void()> exitFram
                 m_logic->OnTrayNotify(kTrayIconId, TrayMouse::LeftUp);
         });
     }
+    if (const std::string tile = murex::findResource(kViewTileFile); !tile.empty())
+        m_tile = QPixmap(QString::fromStdString(tile));
+    // The phrase bar and the compose dialog are made for this widget, before the logic asks for them.
+    m_windows = dynamic_cast<MainViewWindows*>(services.windows);
+    if (m_windows && services.doc) m_windows->AttachMainView(this, *services.doc);
     m_logic = std::make_unique<MainView>(services);
     m_logic->OnCreate();
     m_logic->OnInitialUpdate();
@@ -71,6 +80,7 @@ CMurexView::CMurexView(MainViewServices services, std::function<void()> exitFram
 CMurexView::~CMurexView()
 {
     m_logic.reset();
+    if (m_windows) m_windows->DetachMainView();
     while (m_waitDepth > 0)
         SetWaitCursor(false);
 }
@@ -180,10 +190,39 @@ void CMurexView::SaveLayoutAndExit()
         QCoreApplication::quit();
 }
 
+void CMurexView::OnDraw(QPainter& painter, QSize size) const
+{
+    if (m_tile.isNull()) {
+        painter.fillRect(QRect(QPoint(0, 0), size), palette().window());
+        return;
+    }
+    for (int y = 0; y < size.height(); y += kViewTileHeight)
+        for (int x = 0; x < size.width(); x += kViewTileWidth)
+            painter.drawPixmap(x, y, m_tile, 0, 0, kViewTileWidth, kViewTileHeight);
+}
+
+bool CMurexView::PrintView(QPrinter* printer)
+{
+    return PrintPages(this, printer, [this](QPainter& painter) { OnDraw(painter, size()); });
+}
+
+std::optional<CommandState> CMurexView::OnUpdateCommand(int command) const
+{
+    if (command == ID_FILE_PRINT) return CommandState{};
+    return std::nullopt;
+}
+
+bool CMurexView::OnCommand(int command)
+{
+    if (command != ID_FILE_PRINT) return false;
+    PrintView();
+    return true;
+}
+
 void CMurexView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
+    OnDraw(painter, size());
     if (m_painted) return;
     m_painted = true;
     // The tips are modal: offered once the paint has finished.

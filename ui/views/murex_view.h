@@ -2,6 +2,7 @@
 // exists), the tray and context menus, painting and the main frame to the logic in MainView.
 #pragma once
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -10,12 +11,21 @@
 
 #include "core/main_view.h"
 #include "core/main_view_shell.h"
+#include "ui/frame/command_router.h"
 
+class MainViewWindows;
 class QAction;
 class QMenu;
+class QPainter;
+class QPrinter;
 class QSystemTrayIcon;
 
-class CMurexView : public QWidget, public MainViewShell {
+// The picture tiled over the view.
+inline constexpr char kViewTileFile[] = "bitmap162.png";
+inline constexpr int kViewTileWidth = 409;
+inline constexpr int kViewTileHeight = 59;
+
+class CMurexView : public QWidget, public MainViewShell, public CommandTarget {
     Q_OBJECT
 public:
     // services.shell is this widget; the other services are the caller's. exitFrame stores the
@@ -45,6 +55,17 @@ public:
     // Fills the tray menu's enabled states without showing it (ShowTrayMenu does both).
     void PrepareTrayMenu(const TrayMenuState& state);
 
+    // The view's drawing: the picture tiled from the top left over size, rows of its height, copies
+    // its width apart (a plain fill where the picture is missing).
+    void OnDraw(QPainter& painter, QSize size) const;
+    // Ctrl+P while the view is active: the print dialog, then every page drawn as the view.
+    // printer null: the program's printer, with the dialog; given: printed as it is (tests).
+    bool PrintView(QPrinter* printer = nullptr);
+
+    // CommandTarget: the print command.
+    bool OnCommand(int command) override;
+    std::optional<CommandState> OnUpdateCommand(int command) const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -53,6 +74,8 @@ private:
     void BuildMenus();
     QAction* AddCommand(QMenu* menu, const char* text, int command);
 
+    MainViewWindows* m_windows = nullptr;
+    QPixmap m_tile;
     std::unique_ptr<MainView> m_logic;
     std::function<void()> m_exitFrame;
     QSystemTrayIcon* m_tray = nullptr;

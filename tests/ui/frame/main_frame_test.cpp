@@ -30,6 +30,7 @@
 #include "scripted_prompt.h"
 #include "test_env.h"
 #include "ui/frame/frame_commands.h"
+#include "ui/compose/dlg_compose.h"
 #include "ui/frame/program_window_factory.h"
 #include "ui/views/murex_view.h"
 #include "wait_for.h"
@@ -52,6 +53,7 @@ struct Start {
                                                       .startup = &user,
                                                       .resolver = &resolver,
                                                       .hostName = std::string("HOSTA")});
+        std::filesystem::create_directories(doc->m_strUserDir);
         FrameServices s{.profile = &profile, .doc = doc.get()};
         s.mainView.windows = &windows;
         s.mainView.pause = [](int) {};
@@ -284,14 +286,11 @@ TEST_F(FrameTest, ToolbarHasItsEighteenButtonsAndStatusPanes)
 TEST_F(FrameTest, CommandsNotBuiltYetSayItPlainly)
 {
     Start start(profile, prompt);
-    start.frame->CommandAction(ID_SETTINGS_PHRASE_BUTTONS)->trigger();
-    QApplication::processEvents();
-    ASSERT_EQ(prompt.texts().size(), 1u);
-    EXPECT_NE(prompt.texts()[0].find(murex::cp932("まだ使えません")), std::string::npos);
-    // Opening the compose dialog does the same and sends nothing.
-    prompt.clear();
+    // The compose dialog is built: it opens without a word.
     start.frame->CommandAction(ID_MESSAGE_NEW)->trigger();
-    EXPECT_EQ(prompt.texts().size(), 1u);
+    EXPECT_TRUE(prompt.texts().empty());
+    ASSERT_NE(start.windows.ComposeWindow(), nullptr);
+    EXPECT_TRUE(start.windows.ComposeWindow()->isVisible());
     prompt.clear();
     start.frame->CommandAction(ID_VIEW_INFO_LIST)->trigger();
     EXPECT_EQ(prompt.texts().size(), 1u);

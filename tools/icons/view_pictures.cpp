@@ -1,0 +1,192 @@
+#include "view_pictures.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Draw = std::function<void(QPainter&)>;
+
+QImage Image(int w, int h, const Draw& draw)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    draw(p);
+    return image;
+}
+
+bool Save(const QImage& image, const std::string& dir, const char* name)
+{
+    const std::string path = dir + "/" + name;
+    if (image.save(QString::fromStdString(path), "PNG")) return true;
+    std::fprintf(stderr, "make_icons: cannot write %s\n", path.c_str());
+    return false;
+}
+
+// The view's picture, 409 x 59, tiled without seams: a pale sea with soft waves and a few shells.
+void ViewTile(QPainter& p)
+{
+    QLinearGradient sea(0, 0, 0, 59);
+    sea.setColorAt(0, QColor(214, 232, 246));
+    sea.setColorAt(1, QColor(188, 214, 236));
+    p.fillRect(QRectF(0, 0, 409, 59), sea);
+    p.setPen(QPen(QColor(255, 255, 255, 150), 1.5));
+    for (int row = 0; row < 3; ++row) {
+        QPainterPath wave;
+        const double y = 12 + row * 18;
+        wave.moveTo(0, y);
+        // Whole periods across the width, so the copies join.
+        const double period = 409.0 / 7;
+        for (int k = 0; k < 7; ++k)
+            wave.quadTo(k * period + period / 2, y + (row % 2 ? 4 : -4), (k + 1) * period, y);
+        p.drawPath(wave);
+    }
+    p.setPen(QPen(QColor(236, 170, 110, 170), 2, Qt::SolidLine, Qt::RoundCap));
+    const QPointF shells[] = {{60, 40}, {210, 20}, {350, 44}};
+    for (const QPointF& c : shells) {
+        QPainterPath spiral;
+        for (int i = 0; i <= 40; ++i) {
+            const double a = i * 0.3;
+            const double r = 1 + 7.0 * i / 40;
+            const QPointF pt(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
+            i == 0 ? spiral.moveTo(pt) : spiral.lineTo(pt);
+        }
+        p.drawPath(spiral);
+    }
+}
+
+void Page(QPainter& p, const QColor& ink)
+{
+    p.setPen(QPen(ink, 1));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(3.5, 1.5, 9, 12));
+}
+
+// The compose toolbar's twelve images, 16 x 15 each, in the toolbar's button order.
+std::vector<Draw> ComposeButtons()
+{
+    const QColor ink(40, 40, 60), sea(28, 92, 160), red(200, 40, 40), gold(220, 160, 20);
+    auto letter = [](QPainter& p, const QString& t, const QColor& c) {
+        QFont f;
+        f.setPixelSize(10);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(c);
+        p.drawText(QRectF(0, 0, 16, 15), Qt::AlignCenter, t);
+    };
+    return {
+        [=](QPainter& p) { Page(p, ink); },  // new
+        [=](QPainter& p) {                    // open
+            p.setPen(QPen(ink, 1));
+            p.setBrush(gold);
+            p.drawRect(QRectF(1.5, 5.5, 12, 8));
+            p.drawLine(QPointF(1.5, 5.5), QPointF(5, 3));
+        },
+        [=](QPainter& p) {  // save
+            p.setPen(QPen(ink, 1));
+            p.setBrush(sea);
+            p.drawRect(QRectF(1.5, 1.5, 12, 12));
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(4.5, 1.5, 6, 4));
+        },
+        [=](QPainter& p) {  // save as
+            p.setPen(QPen(ink, 1));
+            p.setBrush(sea.lighter(140));
+            p.drawRect(QRectF(1.5, 1.5, 12, 12));
+            letter(p, QStringLiteral("A"), Qt::white);
+        },
+        [=](QPainter& p) {  // refresh
+            p.setPen(QPen(QColor(20, 130, 60), 2));
+            p.drawArc(QRectF(3, 2, 10, 10), 30 * 16, 280 * 16);
+        },
+        [=](QPainter& p) {  // clear and paste
+            Page(p, ink);
+            p.setPen(QPen(red, 1.5));
+            p.drawLine(QPointF(2, 2), QPointF(14, 13));
+        },
+        [=](QPainter& p) {  // select all and copy
+            Page(p, ink);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(sea, 1, Qt::DotLine));
+            p.drawRect(QRectF(1.5, 0.5, 13, 14));
+        },
+        [=](QPainter& p) { letter(p, QStringLiteral(">"), sea); },  // quote
+        [=](QPainter& p) {                                           // encrypt: closed lock
+            p.setPen(QPen(ink, 1.5));
+            p.drawArc(QRectF(4.5, 1, 7, 8), 0, 180 * 16);
+            p.setBrush(gold);
+            p.drawRect(QRectF(3.5, 6.5, 9, 7));
+        },
+        [=](QPainter& p) {  // decrypt: open lock
+            p.setPen(QPen(ink, 1.5));
+            p.drawArc(QRectF(7.5, 0, 7, 8), 0, 180 * 16);
+            p.setBrush(gold.lighter(130));
+            p.drawRect(QRectF(2.5, 6.5, 9, 7));
+        },
+        [=](QPainter& p) {  // settings: a gear
+            p.setPen(QPen(ink, 2));
+            for (int i = 0; i < 4; ++i) {
+                const double a = i * M_PI / 4;
+                p.drawLine(QPointF(8 + 6 * std::cos(a), 7.5 + 6 * std::sin(a)),
+                           QPointF(8 - 6 * std::cos(a), 7.5 - 6 * std::sin(a)));
+            }
+            p.setBrush(Qt::white);
+            p.drawEllipse(QRectF(5, 4.5, 6, 6));
+        },
+        [=](QPainter& p) {  // help
+            p.setPen(Qt::NoPen);
+            p.setBrush(sea);
+            p.drawEllipse(QRectF(1.5, 1, 13, 13));
+            letter(p, QStringLiteral("?"), Qt::white);
+        },
+    };
+}
+
+QImage Strip(const std::vector<Draw>& images, int w, int h)
+{
+    QImage strip(w * static_cast<int>(images.size()), h, QImage::Format_ARGB32);
+    strip.fill(Qt::transparent);
+    QPainter p(&strip);
+    for (std::size_t i = 0; i < images.size(); ++i)
+        p.drawImage(static_cast<int>(w * i), 0, Image(w, h, images[i]));
+    return strip;
+}
+
+void Folder(QPainter& p, bool open)
+{
+    p.setPen(QPen(QColor(150, 100, 0), 1));
+    p.setBrush(open ? QColor(255, 220, 110) : QColor(235, 190, 70));
+    p.drawRect(QRectF(1.5, 4.5, 13, 9));
+    p.drawRect(QRectF(1.5, 2.5, 5, 2));
+}
+
+void User(QPainter& p, bool selected)
+{
+    const QColor c = selected ? QColor(230, 120, 40) : QColor(60, 120, 200);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawEllipse(QRectF(5, 1, 6, 6));
+    p.drawRoundedRect(QRectF(2, 8, 12, 7), 3, 3);
+}
+
+}  // namespace
+
+bool SaveViewPictures(const std::string& dir)
+{
+    bool ok = Save(Image(409, 59, ViewTile), dir, "bitmap162.png");
+    ok &= Save(Strip(ComposeButtons(), 16, 15), dir, "bitmap167.png");
+    ok &= Save(Image(16, 16, [](QPainter& p) { Folder(p, false); }), dir, "bitmap136.png");
+    ok &= Save(Image(16, 16, [](QPainter& p) { Folder(p, true); }), dir, "bitmap138.png");
+    ok &= Save(Image(16, 16, [](QPainter& p) { User(p, false); }), dir, "bitmap144.png");
+    ok &= Save(Image(16, 16, [](QPainter& p) { User(p, true); }), dir, "bitmap211.png");
+    ok &= Save(Image(16, 16, [](QPainter& p) { User(p, false); }), dir, "bitmap179.png");
+    return ok;
+}
