@@ -5,7 +5,7 @@
 KeyConstants KeyConstants::Defaults()
 {
     return {kDefaultKeyP,     kDefaultKeyQ,         kDefaultKeyN,
-            kDefaultUserSalt, kDefaultUserFileSalt, kDefaultBuiltinPhrase};
+            kDefaultUserSalt, kDefaultUserFileSalt, kDefaultBuiltinPhrase, kDefaultChatPass};
 }
 
 KeyConstants KeyConstants::FromProfile(const murex::Profile& profile)
@@ -18,5 +18,6 @@ KeyConstants KeyConstants::FromProfile(const murex::Profile& profile)
             text("key_n", kDefaultKeyN),
             text("key_salt", kDefaultUserSalt),
             text("key_salt_file", kDefaultUserFileSalt),
-            text("builtin_phrase", kDefaultBuiltinPhrase)};
+            text("builtin_phrase", kDefaultBuiltinPhrase),
+            text("chat_pass", kDefaultChatPass)};
 }

@@ -20,6 +20,8 @@ inline constexpr char kDefaultKeyN[] =
 inline constexpr char kDefaultUserSalt[] = "57394";       // in front of the password for the user key
 inline constexpr char kDefaultUserFileSalt[] = "806245";  // in front of the password for the user file
 inline constexpr char kDefaultBuiltinPhrase[] = "plumbirchwoxtenquads";
+// The password both fields of a new chat window start from.
+inline constexpr char kDefaultChatPass[] = "glimvexu";
 
 // The cipher library turns at most 100 bytes of text into a key, and a salt or random prefix takes up
 // to 12 of them: so a password has at most 88 bytes.
@@ -28,7 +30,7 @@ inline constexpr std::size_t kMaxPrefixChars = 12;
 inline constexpr std::size_t kMaxPasswordBytes = kMaxKeyTextBytes - kMaxPrefixChars;
 
 struct KeyConstants {
-    std::string p, q, n, userSalt, userFileSalt, builtinPhrase;
+    std::string p, q, n, userSalt, userFileSalt, builtinPhrase, chatPass;
 
     static KeyConstants FromProfile(const murex::Profile& profile);
     // The built-in values.

@@ -508,8 +508,9 @@ int MainView::OnOpenMessageWindow(const CMsg& msg)
     CMurexDoc::CopyMsg(msg, w.m_msg);
     w.m_opened = Now();
     w.m_nId = m_nNextWndId++;
+    // The box the message is filed in, whatever the list shows (a search finds it in any box).
+    w.m_nBox = m_doc.BoxHoldingMsg(msg);
     w.ShowMessage();
-    w.m_nBox = m_doc.m_nCurBox;
     return 1;
 }
 

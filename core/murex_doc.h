@@ -214,6 +214,9 @@ public:
     int MarkOpened(CMsgItemList& list, const CMsg& msg);
     int UpdateBody(CMsgItemList& list, const CMsg& key, const CMsg& source);
     int RemoveMsg(CMsgItemList& list, const CMsg& msg);
+    // The box (0-3) holding the message (sender, recipient, subject, time text): the shown box when
+    // it does, else the first that does; BOX_NONE when none does.
+    int BoxHoldingMsg(const CMsg& msg);
     int RemoveRow(CMsgItemList& list, const CMsgRow& row);
     int RemoveRowByRecipient(CMsgItemList& list, const CMsgRow& row);
     int GetRowMsg(CMsgItemList& list, const CMsgRow& row, CMsg& out);

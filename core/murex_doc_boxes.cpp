@@ -112,6 +112,18 @@ int CMurexDoc::UpdateBody(CMsgItemList& list, const CMsg& key, const CMsg& sourc
     return 1;
 }
 
+int CMurexDoc::BoxHoldingMsg(const CMsg& msg)
+{
+    const auto holds = [&](int box) {
+        CMsgItemList* list = GetBox(box);
+        return list && findFirst(*list, [&](const CMsgItem& i) { return SameMessageKey(i, msg); }) != list->end();
+    };
+    if (holds(m_nCurBox)) return m_nCurBox;
+    for (int box = BOX_RECEIVED; box <= BOX_DRAFTS; ++box)
+        if (holds(box)) return box;
+    return BOX_NONE;
+}
+
 int CMurexDoc::RemoveMsg(CMsgItemList& list, const CMsg& msg)
 {
     const auto it = findFirst(list, [&](const CMsgItem& i) { return SameMessageKey(i, msg); });

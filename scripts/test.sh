@@ -21,12 +21,12 @@ fi
 cmake -S . -B "$build_dir" "${args[@]}"
 cmake --build "$build_dir" -j"$(nproc)"
 if [ "${SANITIZE:-0}" = "1" ]; then
-  # Processes that load the X platform plugin or the printing support end with LeakSanitizer's tracer
-  # crashing (a signal in the tracer, not a leak report); those tests run with every other check but
-  # without leak detection.
-  x_tests='^(app_program_under_xvfb|ViewPaint\.|Screen\.|ComposeScreens\.|DialogScreens\.|StartupScreens\.|ViewsScreenshot\.)'
+  # Processes that load the X platform plugin or the printing support are checked for leaks without
+  # scanning thread-local storage (the checker's thread walk crashes on the printing support's
+  # threads); what system libraries keep there is listed in scripts/lsan.supp.
+  x_tests='^(app_program_under_xvfb|ViewPaint\.|Screen\.|ComposeScreens\.|DialogScreens\.|StartupScreens\.|PeerWindowsScreens\.|ViewsScreenshot\.)'
   ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$(nproc)" -E "$x_tests"
-  ASAN_OPTIONS="${ASAN_OPTIONS}:detect_leaks=0" \
+  LSAN_OPTIONS="use_tls=0:suppressions=$PWD/scripts/lsan.supp" \
     ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$(nproc)" -R "$x_tests"
 else
   ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j"$(nproc)"

@@ -462,14 +462,26 @@ TEST(MainViewArrivals, ChatLinesGoToTheWindowOfTheirWriter)
 TEST(MainViewArrivals, MessageWindowsAreNumberedAndFoundAgain)
 {
     Solo s;
-    s.in.doc->m_nCurBox = BOX_SENT;
+    CMurexDoc& doc = *s.in.doc;
     CMsg m = Arrival(MSGKIND_NORMAL, "s");
+    CMsg other = Arrival(MSGKIND_NORMAL, "t");
+    doc.AddToBox(doc.m_listSent, m);
+    doc.AddToBox(doc.m_listTrash, other);
+    // A window's box is the one its message is filed in, whatever the list shows; none when none is.
+    doc.m_nCurBox = BOX_NONE;
     s.view().OnOpenMessageWindow(m);
+    doc.m_nCurBox = BOX_SENT;
     s.view().OnOpenMessageWindow(m);
-    auto& list = s.in.doc->m_viewState.m_listMsgWnd;
-    ASSERT_EQ(list.size(), 2u);
+    s.view().OnOpenMessageWindow(other);
+    s.view().OnOpenMessageWindow(Arrival(MSGKIND_NORMAL, "nowhere"));
+    auto& list = doc.m_viewState.m_listMsgWnd;
+    ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list[1]->m_nId, 1);
+    EXPECT_EQ(list[0]->m_nBox, BOX_SENT);
     EXPECT_EQ(list[1]->m_nBox, BOX_SENT);
+    EXPECT_EQ(list[2]->m_nBox, BOX_TRASH);
+    EXPECT_EQ(list[3]->m_nBox, BOX_NONE);
+    list.resize(2);
     m.m_strBody = "deciphered";
     s.view().UpdateMessageWindows(m);
     EXPECT_EQ(list[0]->m_msg.m_strBody, "deciphered");

@@ -1,6 +1,6 @@
-// Pictures of windows for a person to look at, taken under a real X server: the test starts its own
-// Xvfb on a free display (-displayfd), runs one test of its own program again there on the xcb
-// platform, and ends the Xvfb afterwards. The child run is marked so that it never starts another.
+// Pictures of windows for a person to look at, taken under a real X server: the test runs one test of
+// its own program again on an Xvfb of its own (xvfb_child.h); the child, marked by IsXvfbChild, takes
+// the pictures.
 // Pictures go to screenshots/ beside the test program; each is also checked for texts cut off.
 #pragma once
 
@@ -12,8 +12,6 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QWidget>
 
 #include <cstdlib>
@@ -21,6 +19,7 @@
 #include <string>
 
 #include "test_env.h"
+#include "xvfb_child.h"
 
 namespace murex::test {
 
@@ -55,12 +54,6 @@ inline void Shoot(QWidget* window, const char* name)
     EXPECT_TRUE(window->grab().save(ShotDir() + "/" + name + ".png")) << name;
 }
 
-// Whether this run is the child under Xvfb (then the pictures are taken here).
-inline bool IsScreenChild(const char* mark)
-{
-    return qEnvironmentVariableIsSet(mark);
-}
-
 // In the child: the platform and the Japanese font, and the pictures the build drew where the program
 // looks first (when the test knows where they are). Call before taking pictures.
 inline void ExpectScreenChildReady()
@@ -83,48 +76,11 @@ inline void ExpectScreenChildReady()
 // ends the Xvfb; skips where Xvfb is missing. firstShot is a picture the child must have written.
 inline void RunUnderXvfb(const char* testName, const char* mark, const char* firstShot)
 {
-    const QString xvfbProgram = QStandardPaths::findExecutable("Xvfb");
-    if (xvfbProgram.isEmpty()) GTEST_SKIP() << "Xvfb is missing: no screenshots taken";
-    QProcess xvfb;
-    xvfb.start(xvfbProgram, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(xvfb.waitForStarted(10000));
-    QByteArray display;
-    while (!display.contains('\n') && xvfb.waitForReadyRead(10000))
-        display += xvfb.readAllStandardOutput();
-    if (!display.contains('\n')) {
-        xvfb.kill();
-        xvfb.waitForFinished(5000);
-        FAIL() << "Xvfb did not report its display";
-    }
-
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", ":" + QString::fromLatin1(display.trimmed()));
-    env.insert(mark, "1");
-    // The xcb platform's desktop bus library keeps a buffer the leak checker reports; it is not ours.
-    const QString suppressions = QString::fromStdString(testHome()) + "/xcb-leaks.supp";
-    QFile file(suppressions);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write("leak:libdbus-1.so\n");
-        file.close();
-    }
-    const QString lsan = env.value("LSAN_OPTIONS");
-    env.insert("LSAN_OPTIONS", (lsan.isEmpty() ? QString() : lsan + ":") + "suppressions=" + suppressions);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    // The platform named on the command line wins over the offscreen platform the test home sets.
-    child.start(QCoreApplication::applicationFilePath(),
-                {QString("--gtest_filter=") + testName, "-platform", "xcb"});
-    const bool ended = child.waitForFinished(90000);
-    if (!ended) child.kill();
-    child.waitForFinished(5000);
-    xvfb.terminate();
-    if (!xvfb.waitForFinished(5000)) xvfb.kill();
-    xvfb.waitForFinished(5000);
-    const std::string output = QString::fromLocal8Bit(child.readAll()).toStdString();
-    ASSERT_TRUE(ended) << "the run under Xvfb did not end: " << output;
-    EXPECT_EQ(child.exitCode(), 0) << output;
-    EXPECT_TRUE(QFile::exists(ShotDir() + "/" + firstShot + ".png")) << output;
+    const XvfbRun run = RunSelfUnderXvfb(testName, mark, 90000);
+    if (run.skipped) GTEST_SKIP() << run.output;
+    ASSERT_TRUE(run.ended) << "the run under Xvfb did not end: " << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(QFile::exists(ShotDir() + "/" + firstShot + ".png")) << run.output;
 }
 
 }  // namespace murex::test

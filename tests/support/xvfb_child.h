@@ -1,10 +1,8 @@
-// Runs one test of the calling test program again under an Xvfb of its own: Xvfb picks a free
-// display (-displayfd), the child gets that display, the xcb platform on its command line (which
-// wins over the offscreen platform of the test home) and a mark in its environment that makes it
-// do the work instead of starting another run. Xvfb is ended when the child has.
+// Runs one test of the calling program again in a child process on an Xvfb server of its own (a
+// free display found by Xvfb itself), with the xcb platform named on the command line, which wins
+// over the offscreen platform of the test home. A mark in the child's environment tells it that it
+// is the child, so it never starts another run. The server is ended when the child has finished.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,25 +15,33 @@
 
 namespace murex::test {
 
-struct XvfbChild {
-    bool skipped = false;  // Xvfb is not installed
+struct XvfbRun {
+    bool skipped = false;  // no Xvfb: reason holds why
     bool ended = false;
     int exitCode = -1;
     std::string output;
 };
 
-// filter: the child's --gtest_filter; mark: the environment variable the child sees set.
-inline XvfbChild RunUnderXvfb(const QString& filter, const char* mark, int timeoutMs = 60000)
+inline bool IsXvfbChild(const char* mark)
 {
-    XvfbChild result;
-    const QString program = QStandardPaths::findExecutable("Xvfb");
-    if (program.isEmpty()) {
-        result.skipped = true;
-        return result;
+    return qEnvironmentVariableIsSet(mark);
+}
+
+inline XvfbRun RunSelfUnderXvfb(const QString& testFilter, const char* mark, int timeoutMs = 60000)
+{
+    XvfbRun run;
+    const QString xvfbProgram = QStandardPaths::findExecutable("Xvfb");
+    if (xvfbProgram.isEmpty()) {
+        run.skipped = true;
+        run.output = "Xvfb is missing: no screenshots taken";
+        return run;
     }
     QProcess xvfb;
-    xvfb.start(program, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    if (!xvfb.waitForStarted(10000)) return result;
+    xvfb.start(xvfbProgram, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    if (!xvfb.waitForStarted(10000)) {
+        run.output = "Xvfb did not start";
+        return run;
+    }
     QByteArray display;
     while (!display.contains('\n') && xvfb.waitForReadyRead(10000))
         display += xvfb.readAllStandardOutput();
@@ -50,22 +56,24 @@ inline XvfbChild RunUnderXvfb(const QString& filter, const char* mark, int timeo
         if (file.open(QIODevice::WriteOnly)) file.write("leak:libdbus-1.so\n");
         file.close();
         const QString lsan = env.value("LSAN_OPTIONS");
-        env.insert("LSAN_OPTIONS", (lsan.isEmpty() ? QString() : lsan + ":") + "suppressions=" + suppressions);
+        if (!lsan.contains("suppressions="))  // the run's own list, where it names one, holds
+            env.insert("LSAN_OPTIONS", (lsan.isEmpty() ? QString() : lsan + ":") + "suppressions=" + suppressions);
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter, "-platform", "xcb"});
-        result.ended = child.waitForFinished(timeoutMs);
-        if (!result.ended) child.kill();
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=" + testFilter, "-platform", "xcb"});
+        run.ended = child.waitForFinished(timeoutMs);
+        if (!run.ended) child.kill();
         child.waitForFinished(5000);
-        result.exitCode = child.exitCode();
-        result.output = QString::fromLocal8Bit(child.readAll()).toStdString();
+        run.exitCode = child.exitCode();
+        run.output = QString::fromLocal8Bit(child.readAll()).toStdString();
     } else {
-        result.output = "Xvfb did not report its display";
+        run.output = "Xvfb did not report its display";
     }
     xvfb.terminate();
     if (!xvfb.waitForFinished(5000)) xvfb.kill();
     xvfb.waitForFinished(5000);
-    return result;
+    return run;
 }
 
 }  // namespace murex::test

@@ -168,13 +168,43 @@ void Folder(QPainter& p, bool open)
     p.drawRect(QRectF(1.5, 2.5, 5, 2));
 }
 
-void User(QPainter& p, bool selected)
+enum class Mark { None, Refused, Busy };
+
+// A person; the peer list marks one on the refuse list with a red bar and a busy one with a clock.
+void User(QPainter& p, bool selected, Mark mark = Mark::None)
 {
     const QColor c = selected ? QColor(230, 120, 40) : QColor(60, 120, 200);
     p.setPen(Qt::NoPen);
-    p.setBrush(c);
+    p.setBrush(mark == Mark::Refused ? c.lighter(150) : c);
     p.drawEllipse(QRectF(5, 1, 6, 6));
     p.drawRoundedRect(QRectF(2, 8, 12, 7), 3, 3);
+    if (mark == Mark::Refused) {
+        p.setPen(QPen(QColor(210, 30, 30), 2.2, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(2, 14), QPointF(14, 2));
+    } else if (mark == Mark::Busy) {
+        p.setPen(QPen(QColor(40, 40, 60), 1));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(8, 8, 7, 7));
+        p.drawLine(QPointF(11.5, 11.5), QPointF(11.5, 9.3));
+        p.drawLine(QPointF(11.5, 11.5), QPointF(13.3, 11.5));
+    }
+}
+
+// The message window's eight buttons: save, copy, new message and, drawn like the compose
+// toolbar's, reply, encrypt, decrypt, settings and help.
+std::vector<Draw> MessageButtons()
+{
+    const std::vector<Draw> compose = ComposeButtons();
+    const Draw reply = [](QPainter& p) {  // an arrow turning back
+        p.setPen(QPen(QColor(30, 130, 60), 2, Qt::SolidLine, Qt::RoundCap));
+        QPainterPath path;
+        path.moveTo(13, 12);
+        path.quadTo(13, 5, 5, 5);
+        p.drawPath(path);
+        p.drawLine(QPointF(5, 5), QPointF(8, 2));
+        p.drawLine(QPointF(5, 5), QPointF(8, 8));
+    };
+    return {compose[2], compose[6], compose[0], reply, compose[8], compose[9], compose[10], compose[11]};
 }
 
 }  // namespace
@@ -188,5 +218,10 @@ bool SaveViewPictures(const std::string& dir)
     ok &= Save(Image(16, 16, [](QPainter& p) { User(p, false); }), dir, "bitmap144.png");
     ok &= Save(Image(16, 16, [](QPainter& p) { User(p, true); }), dir, "bitmap211.png");
     ok &= Save(Image(16, 16, [](QPainter& p) { User(p, false); }), dir, "bitmap179.png");
+    ok &= Save(Image(16, 16, [](QPainter& p) { User(p, false, Mark::Refused); }), dir, "bitmap212.png");
+    ok &= Save(Image(16, 16, [](QPainter& p) { User(p, true, Mark::Refused); }), dir, "bitmap142.png");
+    ok &= Save(Image(16, 16, [](QPainter& p) { User(p, false, Mark::Busy); }), dir, "bitmap215.png");
+    ok &= Save(Image(16, 16, [](QPainter& p) { User(p, true, Mark::Busy); }), dir, "bitmap213.png");
+    ok &= Save(Strip(MessageButtons(), 16, 15), dir, "bitmap168.png");
     return ok;
 }

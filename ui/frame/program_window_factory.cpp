@@ -1,15 +1,20 @@
 #include "ui/frame/program_window_factory.h"
 
-#include "core/murex_doc.h"
 #include "core/crypt_request.h"
+#include "core/main_view.h"
+#include "core/murex_doc.h"
 #include "platform/cp932.h"
 #include "platform/prompt.h"
+#include "ui/arrival/arrival_factory.h"
 #include "ui/cipher/cipher_job_runner.h"
 #include "ui/compose/dlg_compose.h"
 #include "ui/compose/dlg_phrase_bar.h"
-#include "ui/arrival/arrival_factory.h"
 #include "ui/dialogs/dlg_tips.h"
+#include "ui/message/dlg_msg_view.h"
+#include "ui/peers/dlg_im.h"
+#include "ui/peers/dlg_peer_list.h"
 #include "ui/settings/sys_pro_sheet.h"
+#include "ui/views/murex_view.h"
 
 // Stand-in while no main view exists to own the compose dialog: opening it says so; it never holds
 // recipients, so nothing is ever sent from it.
@@ -24,21 +29,17 @@ struct ProgramWindowFactory::PendingCompose : ComposeDialog {
     const ProgramWindowFactory& owner_;
 };
 
-// Stand-in until the peer-list dialog is built: it never has a window; asking for the list (the
-// menu's toggle rebuilds it at once) says that it is not available yet.
+// The peer list before the main view's widget exists (and after it has gone): no window.
 struct ProgramWindowFactory::PendingPeerList : PeerListDialog {
-    explicit PendingPeerList(const ProgramWindowFactory& owner) : owner_(owner) {}
     bool HasWindow() const override { return false; }
     void Create() override {}
     void Destroy() override {}
-    void Rebuild() override { owner_.TellNotAvailable("情報一覧ﾀﾞｲｱﾛｸﾞ"); }
-    const ProgramWindowFactory& owner_;
+    void Rebuild() override {}
 };
 
 ProgramWindowFactory::ProgramWindowFactory(murex::PromptService& prompt, SoundService* sound)
     : m_prompt(prompt), m_cipherWindows(std::make_unique<QtCipherWindows>(m_registry, nullptr)),
-      m_compose(std::make_unique<PendingCompose>(*this)),
-      m_peers(std::make_unique<PendingPeerList>(*this)),
+      m_compose(std::make_unique<PendingCompose>(*this)), m_peers(std::make_unique<PendingPeerList>()),
       m_arrivals(std::make_unique<ArrivalFactory>(ArrivalServices{.prompts = &prompt, .sound = sound}))
 {
 }
@@ -48,7 +49,7 @@ ProgramWindowFactory::~ProgramWindowFactory()
     DetachMainView();
 }
 
-void ProgramWindowFactory::SetFileChoosers(std::function<std::string()> open, std::function<std::string()> save)
+void ProgramWindowFactory::SetFileChoosers(std::function<std::string()> open, TextSaveChooser save)
 {
     m_chooseOpen = std::move(open);
     m_chooseSave = std::move(save);
@@ -59,12 +60,24 @@ void ProgramWindowFactory::AttachMainView(QWidget* view, CMurexDoc& doc)
     DetachMainView();
     m_view = view;
     m_doc = &doc;
+    PeerListServices services{
+        .broadcastPresence =
+            [this] {
+                if (MainView* logic = Logic()) logic->BroadcastPresence();
+            },
+        .openChat =
+            [this](const std::string& host, const std::string& user) {
+                if (MainView* logic = Logic()) logic->OpenChatWindow(host, user);
+            },
+    };
+    m_peerList = std::make_unique<PeerListHandle>(doc, std::move(services), view);
 }
 
 void ProgramWindowFactory::DetachMainView()
 {
     delete m_composeDlg.data();  // stores its place while the document still exists
     delete m_phraseBar.data();
+    m_peerList.reset();
     m_view = nullptr;
     m_doc = nullptr;
 }
@@ -79,6 +92,12 @@ CDlgCompose* ProgramWindowFactory::ComposeWindow() const
     return m_composeDlg.data();
 }
 
+MainView* ProgramWindowFactory::Logic() const
+{
+    auto* view = qobject_cast<CMurexView*>(m_view.data());
+    return view && view->HasLogic() ? &view->Logic() : nullptr;
+}
+
 void ProgramWindowFactory::SetParentWindow(QWidget* parent)
 {
     m_parent = parent;
@@ -91,8 +110,6 @@ void ProgramWindowFactory::TellNotAvailable(const char* window) const
                   murex::PromptIcon::Information);
 }
 
-// Chat and message windows come with their own windows; until then a chat line or a request to
-// show a message opens nothing.
 std::unique_ptr<ArrivalDisplay> ProgramWindowFactory::CreateArrival(const ArrivalRequest& request)
 {
     return m_arrivals->Create(request);
@@ -103,15 +120,33 @@ void ProgramWindowFactory::SetMainView(MainView* view, QObject* widget)
     m_arrivals->SetMainView(view, widget);
 }
 
-std::unique_ptr<ChatWindow> ProgramWindowFactory::CreateChat(const CMsg&)
+std::unique_ptr<ChatWindow> ProgramWindowFactory::CreateChat(const CMsg& pair)
 {
-    return nullptr;
+    if (!m_doc) return nullptr;
+    ChatServices services{.close =
+                              [this](const CMsg& p) {
+                                  if (MainView* logic = Logic()) logic->CloseChatWindow(p);
+                              },
+                          .chooseSaveFile = m_chooseSave};
+    auto* dialog = new CDlgIM(*m_doc, pair, std::move(services), m_view);
+    dialog->show();
+    return std::make_unique<ChatWindowHandle>(dialog);
 }
 
+// The id is the window's own entry in the registry: a cipher result finds it, or nobody.
 std::unique_ptr<MessageWindow> ProgramWindowFactory::CreateMessageWindow()
 {
-    TellNotAvailable("ﾒｯｾｰｼﾞ表示");
-    return nullptr;
+    if (!m_doc) return nullptr;
+    MsgViewServices services{.close =
+                                 [this](const murex::OleDate& opened, int id) {
+                                     if (MainView* logic = Logic()) logic->CloseMessageWindow(opened, id);
+                                 },
+                             .route = m_route,
+                             .chooseSaveFile = m_chooseSave};
+    auto* dialog = new CDlgMsgView(*m_doc, std::move(services), m_view);
+    dialog->SetWindowId(m_registry.Add(dialog));
+    dialog->show();
+    return std::make_unique<MessageWindowHandle>(dialog);
 }
 
 // One compose dialog for the main view, made on first use with the view as its parent.
@@ -121,7 +156,6 @@ ComposeDialog& ProgramWindowFactory::Compose()
     if (!m_view || !m_doc) return *m_compose;
     ComposeServices services{.doc = m_doc, .route = m_route, .chooseOpenFile = m_chooseOpen,
                              .chooseSaveFile = m_chooseSave};
-    // The id is the window's own entry in the registry: a cipher result finds it, or nobody.
     auto* dlg = new CDlgCompose(services, m_view);
     dlg->SetId(m_registry.Add(dlg));
     m_composeDlg = dlg;
@@ -130,6 +164,7 @@ ComposeDialog& ProgramWindowFactory::Compose()
 
 PeerListDialog& ProgramWindowFactory::PeerList()
 {
+    if (m_peerList) return *m_peerList;
     return *m_peers;
 }
 

@@ -1,8 +1,6 @@
 // The windows the main view opens, as the program makes them, and the windows its cipher queue
-// reaches. The compose dialog and the phrase bar are made for the main view's widget once it
-// exists. Families whose windows are not built yet (peer list, chat, message window) are inert
-// stand-ins: they make no window, and a command that would open one tells the
-// user plainly that it is not available yet.
+// reaches. The compose dialog and the phrase bar, the peer-list dialog, the chat windows and the
+// message windows are made for the main view's widget once it exists (its children: they go with it).
 #pragma once
 
 #include <QPointer>
@@ -13,6 +11,7 @@
 #include "core/cipher_job_queue.h"
 #include "core/window_factory.h"
 #include "ui/cipher/qt_cipher_windows.h"
+#include "ui/common/text_save_dialog.h"
 #include "ui/common/window_registry.h"
 #include "ui/views/main_view_windows.h"
 
@@ -22,6 +21,7 @@ class ArrivalFactory;
 class CMurexDoc;
 class MainView;
 class MainViewShell;
+class PeerListHandle;
 class QObject;
 class QWidget;
 class SoundService;
@@ -47,10 +47,11 @@ public:
         m_shell = shell;
     }
     murex::PromptService& Prompt() const { return m_prompt; }
-    // Where the compose dialog's commands go that it does not carry out itself (the main window's route).
+    // Where the commands go that a window does not carry out itself (the main window's route).
     void SetCommandRoute(std::function<bool(int command)> route) { m_route = std::move(route); }
-    // The file dialogs of the compose dialog (tests choose the files; null: the platform's dialogs).
-    void SetFileChoosers(std::function<std::string()> open, std::function<std::string()> save);
+    // The file dialogs of the compose dialog, and the save dialog of the chat and message windows
+    // (tests choose the files; null: the platform's dialogs).
+    void SetFileChoosers(std::function<std::string()> open, TextSaveChooser save);
 
     // MainViewWindows.
     void AttachMainView(QWidget* view, CMurexDoc& doc) override;
@@ -58,6 +59,8 @@ public:
     QWidget* PhraseBar() const override;
     // The compose dialog's window once it has been made (null before the first opening).
     CDlgCompose* ComposeWindow() const;
+    // The main view's logic, once the attached widget has made it (null before and after).
+    MainView* Logic() const;
     // The main view that the arrival displays' close requests go to, once it exists; widget is
     // its widget, after which the requests are dropped.
     void SetMainView(MainView* view, QObject* widget);
@@ -94,10 +97,12 @@ private:
     std::unique_ptr<PendingCompose> m_compose;
     std::unique_ptr<PendingPeerList> m_peers;
     std::function<bool(int)> m_route;
-    std::function<std::string()> m_chooseOpen, m_chooseSave;
+    std::function<std::string()> m_chooseOpen;
+    TextSaveChooser m_chooseSave;
     // Made for the main view's widget: children of it, gone with it.
-    QWidget* m_view = nullptr;
+    QPointer<QWidget> m_view;
     QPointer<CDlgPhraseBar> m_phraseBar;
     QPointer<CDlgCompose> m_composeDlg;
+    std::unique_ptr<PeerListHandle> m_peerList;
     std::unique_ptr<ArrivalFactory> m_arrivals;
 };

@@ -35,6 +35,7 @@ public:
     ~CMurexView() override;
 
     MainView& Logic() { return *m_logic; }
+    bool HasLogic() const { return m_logic != nullptr; }
     QMenu* TrayMenu() const { return m_trayMenu; }
     QMenu* ContextMenu() const { return m_contextMenu; }
     bool HasTrayIcon() const { return m_tray != nullptr; }

@@ -54,8 +54,9 @@ inline XvfbRun RunThisTestOnXvfb()
     QFile file(suppressions);
     if (file.open(QIODevice::WriteOnly)) file.write("leak:libdbus-1.so\n");
     file.close();
-    env.insert("LSAN_OPTIONS", env.value("LSAN_OPTIONS") + (env.contains("LSAN_OPTIONS") ? ":" : "") +
-                                   "suppressions=" + suppressions + ":print_suppressions=0");
+    if (!env.value("LSAN_OPTIONS").contains("suppressions="))  // the run's own list, where it names one, holds
+        env.insert("LSAN_OPTIONS", env.value("LSAN_OPTIONS") + (env.contains("LSAN_OPTIONS") ? ":" : "") +
+                                       "suppressions=" + suppressions + ":print_suppressions=0");
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),

@@ -88,12 +88,13 @@ void ShootUnderXvfb()
 
 TEST(ComposeScreens, ComposePhraseBarAndEditorUnderXvfb)
 {
-    if (qEnvironmentVariableIsSet(kChildMark)) {
+    if (murex::test::IsXvfbChild(kChildMark)) {
         ASSERT_EQ(QGuiApplication::platformName(), "xcb");
         return ShootUnderXvfb();
     }
-    const auto run = murex::test::RunUnderXvfb("ComposeScreens.ComposePhraseBarAndEditorUnderXvfb", kChildMark);
-    if (run.skipped) GTEST_SKIP() << "Xvfb is missing: no screenshots taken";
+    const murex::test::XvfbRun run =
+        murex::test::RunSelfUnderXvfb("ComposeScreens.ComposePhraseBarAndEditorUnderXvfb", kChildMark);
+    if (run.skipped) GTEST_SKIP() << run.output;
     ASSERT_TRUE(run.ended) << "the run under Xvfb did not end: " << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
     for (const char* name : {"phrase-bar", "compose-list", "compose-single", "phrase-editor"})

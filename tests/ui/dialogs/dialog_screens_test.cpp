@@ -88,6 +88,6 @@ constexpr char kChildMark[] = "MUREX_DIALOG_SCREENS_CHILD";
 
 TEST(DialogScreens, SettingsPasswordSearchTipsAndAboutUnderXvfb)
 {
-    if (IsScreenChild(kChildMark)) return ShootUnderXvfb();
+    if (IsXvfbChild(kChildMark)) return ShootUnderXvfb();
     RunUnderXvfb("DialogScreens.SettingsPasswordSearchTipsAndAboutUnderXvfb", kChildMark, "settings-1-basic");
 }

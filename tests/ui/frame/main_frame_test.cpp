@@ -7,14 +7,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +35,7 @@
 #include "ui/frame/frame_commands.h"
 #include "ui/compose/dlg_compose.h"
 #include "ui/frame/program_window_factory.h"
+#include "ui/peers/dlg_peer_list.h"
 #include "ui/views/murex_view.h"
 #include "wait_for.h"
 
@@ -283,7 +287,7 @@ TEST_F(FrameTest, ToolbarHasItsEighteenButtonsAndStatusPanes)
     EXPECT_EQ(f.PaneText(2), U("alice"));
 }
 
-TEST_F(FrameTest, CommandsNotBuiltYetSayItPlainly)
+TEST_F(FrameTest, ComposeAndPeerListOpenWithoutAWord)
 {
     Start start(profile, prompt);
     // The compose dialog is built: it opens without a word.
@@ -291,9 +295,32 @@ TEST_F(FrameTest, CommandsNotBuiltYetSayItPlainly)
     EXPECT_TRUE(prompt.texts().empty());
     ASSERT_NE(start.windows.ComposeWindow(), nullptr);
     EXPECT_TRUE(start.windows.ComposeWindow()->isVisible());
+    // The peer list is built: it opened at the start and the command toggles it without a word.
     prompt.clear();
+    EXPECT_TRUE(start.doc->m_viewState.m_bPeerListShown);
     start.frame->CommandAction(ID_VIEW_INFO_LIST)->trigger();
-    EXPECT_EQ(prompt.texts().size(), 1u);
+    EXPECT_FALSE(start.doc->m_viewState.m_bPeerListShown);
+    start.frame->CommandAction(ID_VIEW_INFO_LIST)->trigger();
+    EXPECT_TRUE(start.doc->m_viewState.m_bPeerListShown);
+    EXPECT_TRUE(prompt.texts().empty());
+}
+
+// A new message to a peer chosen in the peer list opens the compose dialog addressed to that peer.
+TEST_F(FrameTest, ThePeerListsNewMessageAddressesTheComposeDialog)
+{
+    Start start(profile, prompt);
+    CDlgPeerList* peers = static_cast<PeerListHandle&>(start.windows.PeerList()).Window();
+    ASSERT_TRUE(peers);
+    start.doc->m_listPeers.AddPeer("A", "HOSTB", "bob", PEER_ACCEPTING);
+    peers->RebuildTree();
+    peers->Tree()->setCurrentItem(peers->FindItem("bob - HOSTB", true));
+    peers->Button(IDC_PEER_NEW_MESSAGE)->click();
+    CDlgCompose* compose = start.windows.ComposeWindow();
+    ASSERT_NE(compose, nullptr);
+    EXPECT_TRUE(compose->isVisible());
+    EXPECT_EQ(compose->ToUserEdit()->text(), "bob");
+    EXPECT_EQ(compose->ToHostEdit()->text(), "HOSTB");
+    EXPECT_TRUE(prompt.texts().empty());
 }
 
 // ---- the window directory ----

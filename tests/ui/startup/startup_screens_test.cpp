@@ -62,6 +62,6 @@ constexpr char kChildMark[] = "MUREX_STARTUP_SCREENS_CHILD";
 
 TEST(StartupScreens, LoginAndWizardPagesUnderXvfb)
 {
-    if (IsScreenChild(kChildMark)) return ShootUnderXvfb();
+    if (IsXvfbChild(kChildMark)) return ShootUnderXvfb();
     RunUnderXvfb("StartupScreens.LoginAndWizardPagesUnderXvfb", kChildMark, "login");
 }
