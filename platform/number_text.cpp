@@ -1,5 +1,6 @@
 #include "platform/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -53,6 +54,15 @@ std::string formatFixed6(double value)
     std::size_t length = 0;
     if (formatFixed6Small(value, buf, length)) return std::string(buf, length);
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+    return std::string(buf, r.ptr);
+}
+
+std::string formatFixed(double value, int decimals)
+{
+    decimals = std::clamp(decimals, 0, kMaxFixedDecimals);
+    if (decimals == 6) return formatFixed6(value);
+    char buf[400];  // the largest double has 309 integer digits
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     return std::string(buf, r.ptr);
 }
 
