@@ -1,5 +1,6 @@
 #include "platform/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -64,6 +65,15 @@ std::string formatFixed6(double value)
     std::string text;
     appendFixed6(text, value);
     return text;
+}
+
+std::string formatFixed(double value, int decimals)
+{
+    decimals = std::clamp(decimals, 0, kMaxFixedDecimals);
+    if (decimals == 6) return formatFixed6(value);
+    char buf[400];  // the largest double has 309 integer digits
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    return std::string(buf, r.ptr);
 }
 
 namespace {
