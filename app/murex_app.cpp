@@ -75,6 +75,7 @@ bool CMurexApp::InitInstance()
         .startup = m_startup.get(),
         .dialogs = m_dialogs.get(),
         .sound = &m_sound,
+        .gui = &m_gui,
     });
     if (m_doc->m_bStartFailed) return false;
 

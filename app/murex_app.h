@@ -10,6 +10,7 @@
 #include "platform/single_instance.h"
 #include "ui/common/qt_prompt_service.h"
 #include "ui/common/qt_sound_service.h"
+#include "ui/common/qt_utility_gui.h"
 #include "ui/frame/command_router.h"
 
 class CMainFrame;
@@ -47,6 +48,7 @@ private:
     murex::Profile m_profile;
     QtPromptService m_prompt;
     QtSoundService m_sound;
+    QtUtilityGui m_gui;
     murex::SingleInstance m_instance;
     CMurexTool m_tool;
     std::unique_ptr<QtStartupDialogs> m_startup;

@@ -11,11 +11,13 @@ constexpr std::string_view kCrLf = "\r\n";
 constexpr std::size_t kSearchPiece = 255;  // lines between records are read in pieces of this size
 
 // A body line that, once the reader sees it, would be taken for a marker: the marker itself followed by
-// any number of blanks.
+// any number of blanks. Both markers are as long and start with '<', which rules out almost every line.
 bool looksLikeMarker(std::string_view line)
 {
+    static_assert(kBoxBeginMarker.size() == kBoxEndMarker.size());
+    if (line.size() < kBoxBeginMarker.size() || line.front() != '<') return false;
     for (std::string_view marker : {kBoxBeginMarker, kBoxEndMarker}) {
-        if (line.size() >= marker.size() && line.substr(0, marker.size()) == marker &&
+        if (line.substr(0, marker.size()) == marker &&
             line.find_first_not_of(' ', marker.size()) == std::string_view::npos)
             return true;
     }
@@ -26,30 +28,31 @@ void appendOneLine(std::string& out, std::string_view field)
 {
     const std::size_t start = out.size();
     out.append(field);
-    if (field.find_first_of("\r\n") != std::string_view::npos)
-        std::replace_if(
-            out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
-            [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    // Names and subjects are short: one pass turns their line breaks into blanks.
+    for (auto c = out.begin() + static_cast<std::ptrdiff_t>(start); c != out.end(); ++c)
+        if (*c == '\r' || *c == '\n') *c = ' ';
     out.append(kCrLf);
 }
 
+// The body as it stands, with one blank more after every line that looks like a marker (before its
+// CR, when a CR ends it). The reader splits lines at LF and drops a CR before it; each line is looked
+// at the same way.
 void appendBody(std::string& out, std::string_view body)
 {
-    // The reader splits lines at LF and drops a CR before it; look at each line the same way.
+    std::size_t copied = 0, lineStart = 0;
     while (true) {
-        const std::size_t lf = body.find('\n');
-        std::string_view line = body.substr(0, lf);
-        const bool cr = !line.empty() && line.back() == '\r';
-        if (cr) line.remove_suffix(1);
-        out.append(line);
-        if (looksLikeMarker(line)) out.push_back(' ');
-        if (lf == std::string_view::npos) {
-            if (cr) out.push_back('\r');
-            break;
+        const std::size_t lf = body.find('\n', lineStart);
+        std::size_t lineEnd = lf == std::string_view::npos ? body.size() : lf;
+        if (lineEnd > lineStart && body[lineEnd - 1] == '\r') --lineEnd;
+        if (looksLikeMarker(body.substr(lineStart, lineEnd - lineStart))) {
+            out.append(body.substr(copied, lineEnd - copied));
+            out.push_back(' ');
+            copied = lineEnd;
         }
-        out.append(cr ? "\r\n" : "\n");
-        body.remove_prefix(lf + 1);
+        if (lf == std::string_view::npos) break;
+        lineStart = lf + 1;
     }
+    out.append(body.substr(copied));
     out.append(kCrLf);
 }
 
@@ -128,7 +131,8 @@ void AppendBoxRecord(std::string& out, const MsgFields& msg)
     appendOneLine(out, msg.m_strTo);
     appendOneLine(out, msg.m_strToHost);
     appendOneLine(out, msg.m_strFromHost);
-    out.append(msg.m_time.toFixedText()).append(kCrLf);
+    murex::appendFixed6(out, msg.m_time.value());
+    out.append(kCrLf);
     char number[16];
     const auto r = std::to_chars(number, number + sizeof number, msg.m_nResult);
     out.append(number, r.ptr);
@@ -153,13 +157,38 @@ std::string WriteBoxRecords(const CMsgItemList& list)
     return out;
 }
 
+namespace {
+
+// A large box's messages lie scattered in memory, and writing one waits mostly for its bytes to
+// arrive. Two messages ahead, the message itself is asked for; one ahead, its subject and body.
+void prefetchMessage(const CMsgItem& item)
+{
+    const char* at = reinterpret_cast<const char*>(&item);
+    for (std::size_t line = 0; line < sizeof(MsgFields); line += 64)
+        __builtin_prefetch(at + line);
+}
+
+void prefetchTexts(const CMsgItem& item)
+{
+    __builtin_prefetch(item.m_strSubject.data());
+    __builtin_prefetch(item.m_strBody.data());
+    __builtin_prefetch(item.m_strBody.data() + 64);
+    __builtin_prefetch(item.m_strBody.data() + 128);
+}
+
+}  // namespace
+
 bool WriteBoxRecords(const CMsgItemList& list, const std::function<bool(std::string_view)>& sink)
 {
     constexpr std::size_t kPiece = 256 * 1024;
     std::string piece;
     piece.reserve(kPiece + 4096);
-    for (const auto& item : list) {
-        AppendBoxRecord(piece, item);
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (const auto next = std::next(it); next != list.end()) {
+            prefetchTexts(*next);
+            if (const auto after = std::next(next); after != list.end()) prefetchMessage(*after);
+        }
+        AppendBoxRecord(piece, *it);
         if (piece.size() >= kPiece) {
             if (!sink(piece)) return false;
             piece.clear();

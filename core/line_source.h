@@ -8,7 +8,7 @@ public:
     virtual ~LineSource() = default;
     // Number of lines, a soft-wrapped line counting as a line of its own; -1 when the widget
     // cannot tell.
-    virtual int lineCount() const = 0;
-    // Line index (0 to lineCount() - 1) as CP932 bytes, without a line break.
-    virtual std::string line(int index) const = 0;
+    virtual int LineCount() const = 0;
+    // Line index (0 to LineCount() - 1) as CP932 bytes, without a line break.
+    virtual std::string Line(int index) const = 0;
 };

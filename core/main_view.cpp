@@ -75,7 +75,7 @@ MainView::MainView(const MainViewServices& services)
                       .ownBusy = [this] { return IsBusy(); },
                       .sendAnswer = [this](std::int32_t kind) { SendPresence(kind); }});
     m_doc.AddView(this);
-    m_doc.m_cipherJobQuery = [this](bool tellUser) { return IsCipherJobRunning(tellUser); };
+    m_doc.m_viewState.m_cipherJobs = this;
     m_peerListRefresh.setSingleShot(true);
     m_peerListRefresh.setInterval(0);
     QObject::connect(&m_peerListRefresh, &QTimer::timeout, &m_peerListRefresh, [this] { RebuildPeerListIfOpen(); });
@@ -84,7 +84,7 @@ MainView::MainView(const MainViewServices& services)
 MainView::~MainView()
 {
     m_doc.RemoveView(this);
-    m_doc.m_cipherJobQuery = nullptr;
+    m_doc.m_viewState.m_cipherJobs = nullptr;
     m_timers.clear();
     m_pBroadcast.reset();
     // The worker ends (or, after kCipherShutdownWaitMs, is let go) before the job's dialog and the
@@ -92,7 +92,7 @@ MainView::~MainView()
     if (m_services.cipher) m_services.cipher->Shutdown();
     m_pProgressDlg.reset();
     // Message display windows end with the main view, their owner.
-    m_doc.m_listMsgWnd.clear();
+    m_doc.m_viewState.m_listMsgWnd.clear();
     m_shell.RemoveTrayIcon();
 }
 
@@ -123,7 +123,7 @@ void MainView::OnCreate()
     if (p.readInt(kSettings, "itiran", 1) == 1 && !m_doc.m_bStartFailed &&
         p.readInt(kSettings, "naka", 0) == 0 && !m_windows.PeerList().HasWindow()) {
         m_windows.PeerList().Create();
-        m_doc.m_bPeerListShown = true;
+        m_doc.m_viewState.m_bPeerListShown = true;
     }
     m_shell.SetTrayIcon(TRAYICON_IDLE, TipNone());
     StartTimer(ID_TIMER_PRESENCE, kPresenceFirstMs);
@@ -227,7 +227,7 @@ void MainView::CreateFallingWindow(int kind)
     request.random1 = RandomPlace();
     request.random2 = RandomPlace();
     if (auto window = m_windows.CreateArrival(request))
-        m_doc.ArrivalListOf(kind)->push_back(std::move(window));
+        m_doc.m_viewState.ArrivalListOf(kind)->push_back(std::move(window));
 }
 
 // ---- tray and menus ----
@@ -295,7 +295,7 @@ void MainView::OnHideToTray()
 void MainView::DestroyPeerListWindow()
 {
     if (m_windows.PeerList().HasWindow()) m_windows.PeerList().Destroy();
-    m_doc.m_bPeerListShown = false;
+    m_doc.m_viewState.m_bPeerListShown = false;
 }
 
 void MainView::OnToggleInfoList(int code)
@@ -305,7 +305,7 @@ void MainView::OnToggleInfoList(int code)
         return;
     }
     m_windows.PeerList().Create();
-    m_doc.m_bPeerListShown = true;
+    m_doc.m_viewState.m_bPeerListShown = true;
     m_windows.PeerList().Rebuild();
 }
 
@@ -504,7 +504,7 @@ int MainView::OnOpenMessageWindow(const CMsg& msg)
     auto window = m_windows.CreateMessageWindow();
     if (!window) return 1;
     MessageWindow& w = *window;
-    m_doc.m_listMsgWnd.push_back(std::move(window));
+    m_doc.m_viewState.m_listMsgWnd.push_back(std::move(window));
     CMurexDoc::CopyMsg(msg, w.m_msg);
     w.m_opened = Now();
     w.m_nId = m_nNextWndId++;
@@ -582,7 +582,7 @@ int MainView::OnMessageArrived(CMsg msg, int kind)
 
 void MainView::OpenArrivalDisplay(int kind, const CMsg& msg)
 {
-    CMurexDoc::ArrivalList& list = *m_doc.ArrivalListOf(kind);
+    MainViewState::ArrivalList& list = *m_doc.m_viewState.ArrivalListOf(kind);
     ArrivalRequest request{.kind = kind, .msg = msg, .screenWidth = m_cxScreen, .screenHeight = m_cyScreen};
     if (kind == MSGKIND_MEMO || kind == MSGKIND_BUILDING) request.index = static_cast<int>(list.size());
     if (auto window = m_windows.CreateArrival(request)) list.push_back(std::move(window));
@@ -601,7 +601,7 @@ void MainView::OnChatLine(const CMsg& msg, int code)
 
 ChatWindow* MainView::FindChatWindow(const std::string& host, const std::string& user) const
 {
-    for (const auto& w : m_doc.m_listChat)
+    for (const auto& w : m_doc.m_viewState.m_listChat)
         if (w->Pair().m_strFrom == user && w->Pair().m_strFromHost == host) return w.get();
     return nullptr;
 }
@@ -615,8 +615,8 @@ ChatWindow* MainView::MakeChatWindow(const std::string& host, const std::string&
     pair.m_strToHost = m_doc.m_strHost;
     auto window = m_windows.CreateChat(pair);
     if (!window) return nullptr;
-    m_doc.m_listChat.push_back(std::move(window));
-    return m_doc.m_listChat.back().get();
+    m_doc.m_viewState.m_listChat.push_back(std::move(window));
+    return m_doc.m_viewState.m_listChat.back().get();
 }
 
 void MainView::OpenChatWindow(const std::string& host, const std::string& user)
@@ -653,7 +653,7 @@ int MainView::OnMessageRetracted(CMsg msg, int kind)
     case MSGKIND_MEMO:
     case MSGKIND_UFO:
     case MSGKIND_BUILDING:
-        EraseFirst(*m_doc.ArrivalListOf(kind),
+        EraseFirst(*m_doc.m_viewState.ArrivalListOf(kind),
                    [&](const ArrivalDisplay& w) { return SameArrival(w.Msg(), msg); });
         break;
     case MSGKIND_SNOW:
@@ -676,50 +676,53 @@ int MainView::OnMessageRetracted(CMsg msg, int kind)
 
 int MainView::CloseNoticeWindow(const CMsg& msg)
 {
-    return EraseFirst(m_doc.m_listArrived,
+    return EraseFirst(m_doc.m_viewState.m_listArrived,
                       [&](const ArrivalDisplay& w) { return SameArrival(w.Msg(), msg); });
 }
 int MainView::CloseMemoWindow(const CMsg& msg)
 {
-    return EraseFirst(m_doc.m_listMemo, [&](const ArrivalDisplay& w) { return SameArrival(w.Msg(), msg); });
+    return EraseFirst(m_doc.m_viewState.m_listMemo,
+                      [&](const ArrivalDisplay& w) { return SameArrival(w.Msg(), msg); });
 }
 int MainView::CloseUfoWindow(const CMsg& msg)
 {
-    return EraseFirst(m_doc.m_listUfo, [&](const ArrivalDisplay& w) { return SameArrival(w.Msg(), msg); });
+    return EraseFirst(m_doc.m_viewState.m_listUfo,
+                      [&](const ArrivalDisplay& w) { return SameArrival(w.Msg(), msg); });
 }
 int MainView::CloseBuildingWindow(const CMsg& msg)
 {
-    return EraseFirst(m_doc.m_listBuilding,
+    return EraseFirst(m_doc.m_viewState.m_listBuilding,
                       [&](const ArrivalDisplay& w) { return SameArrival(w.Msg(), msg); });
 }
 
 int MainView::CloseSnowWindows()
 {
-    m_doc.m_listSnow.clear();
+    m_doc.m_viewState.m_listSnow.clear();
     return 1;
 }
 
 int MainView::CloseDiamondDustWindows()
 {
-    m_doc.m_listDiamond.clear();
+    m_doc.m_viewState.m_listDiamond.clear();
     return 1;
 }
 
 int MainView::CloseFallenWindow(int kind, const ArrivalDisplay* window)
 {
     if (kind != MSGKIND_SNOW && kind != MSGKIND_DIAMOND_DUST) return 0;
-    return EraseFirst(*m_doc.ArrivalListOf(kind), [&](const ArrivalDisplay& w) { return &w == window; });
+    return EraseFirst(*m_doc.m_viewState.ArrivalListOf(kind),
+                      [&](const ArrivalDisplay& w) { return &w == window; });
 }
 
 int MainView::CloseMessageWindow(const murex::OleDate& opened, int id)
 {
-    return EraseFirst(m_doc.m_listMsgWnd,
+    return EraseFirst(m_doc.m_viewState.m_listMsgWnd,
                       [&](const MessageWindow& w) { return w.m_opened == opened && w.m_nId == id; });
 }
 
 void MainView::UpdateMessageWindows(const CMsg& msg)
 {
-    for (const auto& w : m_doc.m_listMsgWnd) {
+    for (const auto& w : m_doc.m_viewState.m_listMsgWnd) {
         if (!SameShownMessage(w->m_msg, msg)) continue;
         w->m_msg.m_strBody = msg.m_strBody;
         w->ShowMessage();
@@ -728,7 +731,7 @@ void MainView::UpdateMessageWindows(const CMsg& msg)
 
 int MainView::CloseChatWindow(const CMsg& pair)
 {
-    return EraseFirst(m_doc.m_listChat, [&](const ChatWindow& w) {
+    return EraseFirst(m_doc.m_viewState.m_listChat, [&](const ChatWindow& w) {
         const CMsg& p = w.Pair();
         return p.m_strFrom == pair.m_strFrom && p.m_strTo == pair.m_strTo &&
                p.m_strFromHost == pair.m_strFromHost && p.m_strToHost == pair.m_strToHost;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/cipher_file_item.h"
+#include "core/cipher_job_queue.h"
 #include "core/crypt_request.h"
 #include "core/doc_view.h"
 #include "core/presence.h"
@@ -65,7 +65,7 @@ struct MainViewServices {
     CipherWindows* cipherWindows = nullptr;
 };
 
-class MainView : public DocView {
+class MainView : public DocView, public CipherJobQuery {
 public:
     explicit MainView(const MainViewServices& services);
     ~MainView() override;
@@ -133,7 +133,7 @@ public:
     int OnCipherProgress(int percent);
     // True while a cipher job runs (or its end has not been handled yet); with tellUser the user is
     // told to wait. Every window asks this before it writes the shared work files.
-    bool IsCipherJobRunning(bool tellUser = false) const;
+    bool IsCipherJobRunning(bool tellUser = false) const override;
 
     // The document's notifications.
     void OnMsgArrived(const CMsg& msg, int kind) override { OnMessageArrived(msg, kind); }

@@ -25,7 +25,7 @@ DocColor readColor(const murex::Profile& profile, const char* r, const char* g, 
 }  // namespace
 
 CMurexDoc::CMurexDoc(const DocServices& services)
-    : m_util(services.prompt), m_tool(services.prompt), m_profile(services.profile),
+    : m_util(services.prompt, services.gui), m_tool(services.prompt), m_profile(services.profile),
       m_prompt(services.prompt), m_startup(services.startup), m_dialogs(services.dialogs),
       m_sound(services.sound), m_resolver(services.resolver), m_listenAddress(services.listenAddress),
       m_connectTimeoutMs(services.connectTimeoutMs), m_channelLimits(services.channelLimits),
@@ -79,26 +79,6 @@ CMurexDoc::~CMurexDoc()
     FreeRowEntries(m_listDragRows);
     for (int box = BOX_RECEIVED; box <= BOX_DRAFTS; ++box)
         ClearBox(*GetBox(box));
-}
-
-CMurexDoc::ArrivalList* CMurexDoc::ArrivalListOf(std::int32_t kind)
-{
-    switch (kind) {
-    case MSGKIND_NORMAL:
-        return &m_listArrived;
-    case MSGKIND_MEMO:
-        return &m_listMemo;
-    case MSGKIND_UFO:
-        return &m_listUfo;
-    case MSGKIND_BUILDING:
-        return &m_listBuilding;
-    case MSGKIND_SNOW:
-        return &m_listSnow;
-    case MSGKIND_DIAMOND_DUST:
-        return &m_listDiamond;
-    default:
-        return nullptr;
-    }
 }
 
 void CMurexDoc::InitKeyTable()

@@ -9,7 +9,6 @@
 #include <array>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -20,11 +19,12 @@
 #include "core/box_file.h"
 #include "core/channel.h"
 #include "core/channel_outbox.h"
-#include "core/cipher_file_item.h"
+#include "core/cipher_job_queue.h"
 #include "core/crypt_request.h"
 #include "core/doc_view.h"
 #include "core/key_constants.h"
 #include "core/key_table.h"
+#include "core/main_view_state.h"
 #include "core/msg.h"
 #include "core/msg_codes.h"
 #include "core/msg_row.h"
@@ -33,15 +33,18 @@
 #include "core/reply_tracker.h"
 #include "core/send_content.h"
 #include "core/utility.h"
-#include "core/window_factory.h"
 
 class CommandDialogs;
 class HostResolver;
 class SoundService;
 class StartupDialogs;
+class UtilityGui;
 namespace murex {
 class Profile;
 class PromptService;
+namespace test {
+struct DocAccess;
+}
 }  // namespace murex
 
 // Mail-box index.
@@ -73,9 +76,10 @@ struct DragEntry {
 };
 
 // What the document is given: the settings profile, the prompt service, the dialogs it opens, the
-// sounds and the name resolver (null: the system's). hostName replaces the own computer name and
-// listenAddress the local address of every channel (tests run several documents on one machine);
-// connectTimeoutMs bounds each connect attempt.
+// sounds, the name resolver (null: the system's) and the window system its toolbox uses (null: no
+// screen, no desktop). hostName replaces the own computer name and listenAddress the local address
+// of every channel (tests run several documents on one machine); connectTimeoutMs bounds each
+// connect attempt.
 struct DocServices {
     murex::Profile* profile = nullptr;
     murex::PromptService* prompt = nullptr;
@@ -83,6 +87,7 @@ struct DocServices {
     CommandDialogs* dialogs = nullptr;
     SoundService* sound = nullptr;
     HostResolver* resolver = nullptr;
+    const UtilityGui* gui = nullptr;
     std::optional<std::string> hostName;
     QHostAddress listenAddress = QHostAddress(QHostAddress::AnyIPv4);
     int connectTimeoutMs = 3000;
@@ -147,9 +152,6 @@ public:
     // Whether a record claiming to come from host may have come from address.
     bool IsClaimedHostAt(const std::string& host, const QHostAddress& address, bool acceptUnknown);
     int ChannelPort(int channel) const { return m_nPort + channel; }
-    // Connect attempts of the last connect routine (for the connection tests).
-    int LastConnectAttempts() const { return m_lastConnectAttempts; }
-    ChannelListener* Listener(int channel) const { return m_pListen[channel].get(); }
 
     // Peers and the refuse list (m_listPeers has the other operations).
     int IsRefused(const std::string& label) const { return m_listPeers.IsRefused(label) ? 1 : 0; }
@@ -187,7 +189,7 @@ public:
     bool OnUpdateNetworkUndo() const { return m_bUndoReady; }
     void OnFindMessage();
     void OnInfoList();
-    bool OnUpdateInfoList() const { return m_bPeerListShown; }
+    bool OnUpdateInfoList() const { return m_viewState.m_bPeerListShown; }
     void OnBusy();
     bool OnUpdateBusy() const;
     void OnNoSpecial();
@@ -252,10 +254,12 @@ public:
     // The cipher job queue: items wait here between their check and the start of their job.
     void AddCipherFile(std::deque<CCipherFileItem>& list, const std::string& path, const std::string& kind);
     std::deque<CCipherFileItem> m_listCipherFiles;
-    // The main view answers this query; a window calls it before it writes the shared work files and
-    // does not write while it is true (tellUser: the user is told to wait).
-    std::function<bool(bool tellUser)> m_cipherJobQuery;
-    bool IsCipherJobRunning(bool tellUser) const { return m_cipherJobQuery && m_cipherJobQuery(tellUser); }
+    // A window asks before it writes the shared work files and does not write while it is true
+    // (tellUser: the user is told to wait); the main view answers.
+    bool IsCipherJobRunning(bool tellUser) const
+    {
+        return m_viewState.m_cipherJobs && m_viewState.m_cipherJobs->IsCipherJobRunning(tellUser);
+    }
 
     murex::Profile& Profile() const { return *m_profile; }
     SoundService* Sound() const { return m_sound; }
@@ -278,7 +282,6 @@ public:
     std::int32_t m_nWait = 60;
     bool m_bUndoReady = false;
     CMsg m_msgLastSent;
-    bool m_bPeerListShown = false;
     std::int32_t m_nPort = 4100;
     CMurexTool m_tool;
     std::int32_t m_nCurBox = 0;
@@ -297,16 +300,11 @@ public:
     std::string m_strDefaultPhrase;
     PeerList m_listPeers;  // the peers heard by presence, and the refuse list
 
-    // The windows the main view opened, in the order they were made: arrival displays by kind,
-    // chat windows and message display windows. Destroying an entry closes its window.
-    using ArrivalList = std::vector<std::unique_ptr<ArrivalDisplay>>;
-    ArrivalList m_listArrived, m_listMemo, m_listUfo, m_listBuilding, m_listSnow, m_listDiamond;
-    std::vector<std::unique_ptr<ChatWindow>> m_listChat;
-    std::vector<std::unique_ptr<MessageWindow>> m_listMsgWnd;
-    // The arrival list of a message kind 1-6; null for any other.
-    ArrivalList* ArrivalListOf(std::int32_t kind);
+    MainViewState m_viewState;  // its windows, the peer-list flag and the cipher-job answer
 
 private:
+    friend struct murex::test::DocAccess;  // tests read the channels' state
+
     void BuildDataPaths();
     // Removes what killed saves left beside the data files and loads the four boxes.
     void LoadBoxes();

@@ -4,7 +4,7 @@
 #include "platform/prompt.h"
 
 CMurexTool::CMurexTool(murex::PromptService* prompts, WindowDirectory* windows)
-    : m_util(prompts), windows_(windows)
+    : m_util(prompts), m_windows(windows)
 {
 }
 
@@ -15,15 +15,16 @@ std::string CMurexTool::FormatInt(int value) const
 
 void CMurexTool::ToggleWindowByTitle(std::string_view title) const
 {
-    if (!windows_) return;
+    if (!m_windows) return;
     // Message boxes carry the program's name as their caption too; they must never be the window
     // shown or hidden here.
-    const auto window = title == murex::kAppCaption ? windows_->mainWindow() : windows_->findTopLevel(title);
+    const auto window =
+        title == murex::kAppCaption ? m_windows->MainWindow() : m_windows->FindTopLevel(title);
     if (!window) return;
-    if (windows_->isVisible(*window))
-        windows_->hide(*window);
+    if (m_windows->IsVisible(*window))
+        m_windows->Hide(*window);
     else
-        windows_->showAndActivate(*window);
+        m_windows->ShowAndActivate(*window);
 }
 
 int CMurexTool::ReadBoxRecords(CMsgItemList& list, std::string_view file, std::string_view beginMarker,

@@ -15,7 +15,7 @@ public:
     // prompts goes to the toolbox; windows is where ToggleWindowByTitle looks (none: it does nothing).
     explicit CMurexTool(murex::PromptService* prompts = nullptr, WindowDirectory* windows = nullptr);
 
-    void SetWindowDirectory(WindowDirectory* windows) { windows_ = windows; }
+    void SetWindowDirectory(WindowDirectory* windows) { m_windows = windows; }
 
     // "%d".
     std::string FormatInt(int value) const;
@@ -31,5 +31,5 @@ public:
     CUtility m_util;
 
 private:
-    WindowDirectory* windows_;
+    WindowDirectory* m_windows;
 };

@@ -32,56 +32,68 @@ bool SameAddress(const QHostAddress& a, const QHostAddress& b)
     return a.isEqual(b, QHostAddress::TolerantConversion);
 }
 
-// Index keys: each text with its length in front, so that no two lists of texts share a key.
-void AppendPart(std::string& key, std::string_view part)
+std::size_t TextHashOf(std::string_view text)
 {
-    key += std::to_string(part.size());
-    key += ':';
-    key += part;
-}
-
-std::string FieldsKey(std::string_view group, std::string_view host, std::string_view user)
-{
-    std::string key;
-    AppendPart(key, host);
-    AppendPart(key, user);
-    AppendPart(key, group);
-    return key;
-}
-
-std::string HostUserKey(std::string_view host, std::string_view user)
-{
-    std::string key;
-    AppendPart(key, host);
-    AppendPart(key, user);
-    return key;
+    return std::hash<std::string_view>{}(text);
 }
 
 }  // namespace
 
-void PeerList::Index::Remove(const std::string& key, Items::iterator it)
+void PeerList::Index::Add(std::size_t hash, Items::iterator it)
 {
-    const auto found = map_.find(key);
-    if (found == map_.end()) return;
-    auto& list = found->second;
-    list.erase(std::find(list.begin(), list.end(), it));
-    if (list.empty()) map_.erase(found);
+    const auto [entry, added] = map_.try_emplace(hash, Entry{it, {}});
+    if (!added) entry->second.more.push_back(it);
 }
 
-const PeerList::Items::iterator* PeerList::Index::First(const std::string& key) const
+void PeerList::Index::Remove(std::size_t hash, Items::iterator it)
 {
-    const auto found = map_.find(key);
-    return found == map_.end() ? nullptr : &found->second.front();
+    const auto found = map_.find(hash);
+    if (found == map_.end()) return;
+    Entry& entry = found->second;
+    if (entry.first != it) {
+        entry.more.erase(std::find(entry.more.begin(), entry.more.end(), it));
+    } else if (entry.more.empty()) {
+        map_.erase(found);
+    } else {
+        entry.first = entry.more.front();
+        entry.more.erase(entry.more.begin());
+    }
+}
+
+template <typename Match>
+const PeerList::Items::iterator* PeerList::Index::Find(std::size_t hash, Match match) const
+{
+    const auto found = map_.find(hash);
+    if (found == map_.end()) return nullptr;
+    const Entry& entry = found->second;
+    if (match(*entry.first)) return &entry.first;
+    for (const Items::iterator& it : entry.more)
+        if (match(*it)) return &it;
+    return nullptr;
+}
+
+const PeerList::Items::iterator* PeerList::FindByHost(std::string_view host, std::string_view user,
+                                                      const std::string_view* group) const
+{
+    return byHost_.Find(TextHashOf(host), [&](const CPeerItem& p) {
+        return p.m_strHost == host && p.m_strUser == user && (!group || p.m_strGroup == *group);
+    });
+}
+
+const std::string& PeerList::ScratchLabel(std::string_view user, std::string_view host)
+{
+    labelScratch_.assign(user).append(" - ").append(host);
+    return labelScratch_;
 }
 
 bool PeerList::FindPeer(std::string_view host, std::string_view user) const
 {
-    return byHostUser_.First(HostUserKey(host, user)) != nullptr;
+    return FindByHost(host, user, nullptr) != nullptr;
 }
 
 bool PeerList::HasHost(std::string_view host) const
 {
-    return byHost_.First(std::string(host)) != nullptr;
+    return byHost_.Find(TextHashOf(host), [&](const CPeerItem& p) { return p.m_strHost == host; }) != nullptr;
 }
 
 bool PeerList::IsPeerListed(std::string_view group, std::string_view host, std::string_view user) const
@@ -92,14 +104,17 @@ bool PeerList::IsPeerListed(std::string_view group, std::string_view host, std::
 const CPeerItem* PeerList::FindPeerItem(std::string_view group, std::string_view host,
                                         std::string_view user) const
 {
-    const Items::iterator* it = byFields_.First(FieldsKey(group, host, user));
+    const Items::iterator* it = FindByHost(host, user, &group);
     return it ? &**it : nullptr;
 }
 
 bool PeerList::LookupPeer(std::string_view label, std::string& group, std::string& host,
                           std::string& user) const
 {
-    const Items::iterator* it = byLabel_.First(std::string(label));
+    const Items::iterator* it = byLabel_.Find(TextHashOf(label), [&](const CPeerItem& p) {
+        return label.size() == p.m_strUser.size() + 3 + p.m_strHost.size() && label.starts_with(p.m_strUser) &&
+               label.substr(p.m_strUser.size(), 3) == " - " && label.ends_with(p.m_strHost);
+    });
     if (!it) return false;
     group = (*it)->m_strGroup;
     host = (*it)->m_strHost;
@@ -111,32 +126,28 @@ bool PeerList::AddPeer(std::string_view group, std::string_view host, std::strin
                        std::int32_t state, const QHostAddress& address)
 {
     if (peers_.size() >= kMaxPeers) return false;
-    CPeerItem peer;
-    peer.m_strGroup = group;
-    peer.m_strHost = host;
-    peer.m_strUser = user;
-    peer.m_nState = IsRefused(peer.Label()) ? PEER_REFUSED : state;
-    peer.m_address = address;
-    const auto it = peers_.insert(peers_.end(), std::move(peer));
-    byFields_.Add(FieldsKey(group, host, user), it);
-    byHostUser_.Add(HostUserKey(host, user), it);
-    byHost_.Add(it->m_strHost, it);
-    byLabel_.Add(it->Label(), it);
+    const std::string& label = ScratchLabel(user, host);
+    const auto it = peers_.emplace(peers_.end());
+    it->m_strGroup = group;
+    it->m_strHost = host;
+    it->m_strUser = user;
+    it->m_nState = IsRefused(label) ? PEER_REFUSED : state;
+    it->m_address = address;
+    byHost_.Add(TextHashOf(host), it);
+    byLabel_.Add(TextHashOf(label), it);
     return true;
 }
 
 void PeerList::Erase(Items::iterator it)
 {
-    byFields_.Remove(FieldsKey(it->m_strGroup, it->m_strHost, it->m_strUser), it);
-    byHostUser_.Remove(HostUserKey(it->m_strHost, it->m_strUser), it);
-    byHost_.Remove(it->m_strHost, it);
-    byLabel_.Remove(it->Label(), it);
+    byHost_.Remove(TextHashOf(it->m_strHost), it);
+    byLabel_.Remove(TextHashOf(ScratchLabel(it->m_strUser, it->m_strHost)), it);
     peers_.erase(it);
 }
 
 bool PeerList::RemovePeer(std::string_view group, std::string_view host, std::string_view user)
 {
-    const Items::iterator* it = byFields_.First(FieldsKey(group, host, user));
+    const Items::iterator* it = FindByHost(host, user, &group);
     if (!it) return false;
     Erase(*it);
     return true;
@@ -144,7 +155,7 @@ bool PeerList::RemovePeer(std::string_view group, std::string_view host, std::st
 
 void PeerList::TogglePeerRefused(std::string_view group, std::string_view host, std::string_view user)
 {
-    const Items::iterator* it = byFields_.First(FieldsKey(group, host, user));
+    const Items::iterator* it = FindByHost(host, user, &group);
     if (!it) return;
     CPeerItem& peer = **it;
     peer.m_nState = peer.m_nState == PEER_ACCEPTING ? PEER_REFUSED : PEER_ACCEPTING;
@@ -152,15 +163,15 @@ void PeerList::TogglePeerRefused(std::string_view group, std::string_view host, 
 
 void PeerList::ClearPeers()
 {
-    for (Index* index : {&byFields_, &byHostUser_, &byHost_, &byLabel_})
-        index->Clear();
+    byHost_.Clear();
+    byLabel_.Clear();
     peers_.clear();
 }
 
 bool PeerList::HeardFrom(std::string_view host, const QHostAddress& address)
 {
     if (host.empty()) return true;  // a name that could not be read binds nothing
-    auto it = bound_.find(std::string(host));
+    auto it = bound_.find(host);
     if (it != bound_.end() && !IsLive(it->second)) {
         bound_.erase(it);
         it = bound_.end();
@@ -177,13 +188,13 @@ bool PeerList::HeardFrom(std::string_view host, const QHostAddress& address)
 
 bool PeerList::IsBoundTo(std::string_view host, const QHostAddress& address) const
 {
-    const auto it = bound_.find(std::string(host));
+    const auto it = bound_.find(host);
     return it != bound_.end() && IsLive(it->second) && SameAddress(it->second.address, address);
 }
 
 void PeerList::Release(std::string_view host)
 {
-    bound_.erase(std::string(host));
+    if (const auto it = bound_.find(host); it != bound_.end()) bound_.erase(it);
 }
 
 void PeerList::BeginCycle()
@@ -194,19 +205,19 @@ void PeerList::BeginCycle()
 
 std::vector<QHostAddress> PeerList::AddressesOf(std::string_view host) const
 {
-    const auto it = bound_.find(std::string(host));
+    const auto it = bound_.find(host);
     if (it == bound_.end() || !IsLive(it->second)) return {};
     return {it->second.address};
 }
 
 bool PeerList::IsRefused(std::string_view label) const
 {
-    return refusedIndex_.count(std::string(label)) > 0;
+    return !refusedIndex_.empty() && refusedIndex_.contains(label);
 }
 
 void PeerList::ToggleRefused(std::string_view label)
 {
-    const auto indexed = refusedIndex_.find(std::string(label));
+    const auto indexed = refusedIndex_.find(label);
     if (indexed != refusedIndex_.end()) {
         refusedIndex_.erase(indexed);
         refused_.erase(std::find(refused_.begin(), refused_.end(), label));

@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,7 +36,7 @@ public:
 
 class PeerList {
 public:
-    using Items = std::list<CPeerItem>;
+    using Items = std::pmr::list<CPeerItem>;
 
     // The most peers listed, and the most computer names bound to an address, at one time.
     static constexpr std::size_t kMaxPeers = 5000;
@@ -93,32 +95,53 @@ public:
     static constexpr std::size_t kMaxRefuseFileBytes = 4u << 20;
 
 private:
-    // The peers of one key in list order (equal keys are rare, so the vector stays short).
-    class Index {
-    public:
-        void Add(const std::string& key, Items::iterator it) { map_[key].push_back(it); }
-        void Remove(const std::string& key, Items::iterator it);
-        // The first peer of the key in list order; null when none.
-        const Items::iterator* First(const std::string& key) const;
-        void Clear() { map_.clear(); }
-
-    private:
-        std::unordered_map<std::string, std::vector<Items::iterator>> map_;
+    // Hashes texts and looks them up by string_view, so that no search builds a string.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
     struct Binding {
         QHostAddress address;
         std::uint64_t heardInCycle = 0;
     };
+    // The peers by the hash of a text, in list order: the first in place, the others (the same text,
+    // or another with the same hash: rare) beside it. Every search checks the peer's own fields.
+    class Index {
+    public:
+        void Add(std::size_t hash, Items::iterator it);
+        void Remove(std::size_t hash, Items::iterator it);
+        // The first peer of the hash, in list order, that match accepts; null when none.
+        template <typename Match> const Items::iterator* Find(std::size_t hash, Match match) const;
+        void Clear() { map_.clear(); }
+
+    private:
+        struct Entry {
+            Items::iterator first;
+            std::vector<Items::iterator> more;
+        };
+        std::pmr::unordered_map<std::size_t, Entry> map_;
+
+    public:
+        explicit Index(std::pmr::memory_resource* pool) : map_(pool) {}
+    };
 
     void Erase(Items::iterator it);
     bool IsLive(const Binding& binding) const { return binding.heardInCycle + 1 >= cycle_; }
+    // The first peer with these fields, through the peers of the computer name.
+    const Items::iterator* FindByHost(std::string_view host, std::string_view user,
+                                      const std::string_view* group) const;
+    // The label of user and host, put together in labelScratch_ (no allocation once it has grown).
+    const std::string& ScratchLabel(std::string_view user, std::string_view host);
 
-    Items peers_;
-    // By all three fields, by host and user, by host alone, by label: every search is one hash lookup.
-    Index byFields_, byHostUser_, byHost_, byLabel_;
-    std::unordered_map<std::string, Binding> bound_;
+    // The list, its indexes and the bindings take their nodes from a pool of their own, which keeps
+    // them close together and the nodes a cycle frees for the next one's peers.
+    std::pmr::unsynchronized_pool_resource pool_;
+    Items peers_{&pool_};
+    // The peers by computer name (every search but the label's names one) and by label.
+    Index byHost_{&pool_}, byLabel_{&pool_};
+    std::string labelScratch_;
+    std::pmr::unordered_map<std::string, Binding, TextHash, std::equal_to<>> bound_{&pool_};
     std::uint64_t cycle_ = 0;
     std::vector<std::string> refused_;
-    std::unordered_multiset<std::string> refusedIndex_;
+    std::unordered_multiset<std::string, TextHash, std::equal_to<>> refusedIndex_;
 };
-

@@ -4,7 +4,7 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include "core/autostart.h"
+#include "platform/autostart.h"
 #include "platform/app_dir.h"
 #include "platform/profile.h"
 

@@ -1,27 +1,21 @@
 #include "core/utility.h"
 
-#include <QDesktopServices>
 #include <QFile>
-#include <QFont>
-#include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QPaintDevice>
-#include <QPainter>
-#include <QScreen>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/line_source.h"
+#include "core/utility_gui.h"
 #include "platform/app_dir.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
@@ -33,13 +27,6 @@ namespace {
 
 constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 const double kPi = 4.0 * std::atan2(1.0, 1.0);
-
-std::string fixedText(double value, int decimals)
-{
-    char buf[400];  // the largest double has 309 integer digits
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    return std::string(buf, r.ptr);
-}
 
 bool isFolder(const std::string& path)
 {
@@ -64,16 +51,16 @@ bool overwriteWithS(int fd, off_t count)
 
 }  // namespace
 
-CUtility::CUtility(murex::PromptService* prompts) : prompts_(prompts)
+CUtility::CUtility(murex::PromptService* prompts, const UtilityGui* gui) : m_prompts(prompts), m_gui(gui)
 {
     murex::msvcSrand(static_cast<std::uint32_t>(std::time(nullptr)));
 }
 
-void CUtility::tell(std::string text, bool warning) const
+void CUtility::Tell(std::string text, bool warning) const
 {
-    if (prompts_)
-        prompts_->tell(std::move(text),
-                       warning ? murex::PromptIcon::Warning : murex::PromptIcon::Information);
+    if (m_prompts)
+        m_prompts->tell(std::move(text),
+                        warning ? murex::PromptIcon::Warning : murex::PromptIcon::Information);
 }
 
 std::string CUtility::Base64Encode(std::string_view bytes) const
@@ -157,7 +144,7 @@ std::string CUtility::IntToStr(int value) const
 
 std::string CUtility::DoubleToStr1(double value) const
 {
-    return fixedText(value, 1);
+    return murex::formatFixed(value, 1);
 }
 
 std::string CUtility::DoubleToStr(double value) const
@@ -193,9 +180,8 @@ bool CUtility::IsInsideScreen(QPoint point, QSize screen)
 
 bool CUtility::IsOnScreen(QPoint point) const
 {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen && IsInsideScreen(point, screen->size());
+    const std::optional<QSize> screen = m_gui ? m_gui->PrimaryScreenSize() : std::nullopt;
+    return screen && IsInsideScreen(point, *screen);
 }
 
 QPoint CUtility::RotatePoint(int x, int y, int cx, int cy, double angle) const
@@ -219,44 +205,36 @@ std::array<QPoint, 4> CUtility::RotateFigure(int x, int y, int n, int h, double 
 }
 
 void CUtility::DrawRotatedText(QPainter& painter, int x, int y, int n, std::string_view text, int h,
-                               int angle, QColor color, double scale) const
+                               int angle, const QColor& color, double scale) const
 {
+    if (!m_gui) return;
     const QPoint topLeft = RotateFigure(x, y, n, h, angle, scale)[0];
-    QFont font(QString::fromUtf8("ＭＳ 明朝"));
-    font.setStyleHint(QFont::Serif);
-    font.setWeight(QFont::Bold);
-    font.setPixelSize(std::max(1, static_cast<int>(h * scale)));
-
-    painter.save();
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.translate(topLeft.x() / 10, topLeft.y() / 10);
-    painter.rotate(-angle / 10.0);  // escapement turns counter-clockwise on the screen
-    painter.setFont(font);
-    painter.setPen(color);
-    painter.drawText(QPointF(0, QFontMetricsF(font, painter.device()).ascent()), murex::cp932ToDisplay(text));
-    painter.restore();
+    TextPaint paint;
+    paint.topLeft = QPoint(topLeft.x() / 10, topLeft.y() / 10);
+    paint.angle = angle / 10.0;  // escapement turns counter-clockwise on the screen
+    paint.text = murex::cp932ToDisplay(text);
+    paint.faceName = QString::fromUtf8("ＭＳ 明朝");
+    paint.serif = true;
+    paint.pixelSize = std::max(1, static_cast<int>(h * scale));
+    paint.weight = 700;
+    m_gui->PaintText(painter, paint, color);
 }
 
 void CUtility::DrawFontText(QPainter& painter, int x, int y, std::string_view text, const TextFont& style,
-                            QColor color) const
+                            const QColor& color) const
 {
-    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
-    QFont font(murex::cp932ToDisplay(style.faceName));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(std::abs(style.height) * dpi / 72.0))));
-    font.setWeight(style.weight <= 0 ? QFont::Normal
-                                     : static_cast<QFont::Weight>(std::min(style.weight, 1000)));
-    font.setItalic(style.italic);
-    font.setUnderline(style.underline);
-    font.setStrikeOut(style.strikeOut);
-
-    painter.save();
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setFont(font);
-    painter.setPen(color);
-    painter.drawText(QPointF(x, y + QFontMetricsF(font, painter.device()).ascent()),
-                     murex::cp932ToDisplay(text));
-    painter.restore();
+    if (!m_gui) return;
+    const int dpi = m_gui->LogicalDpiY(painter);
+    TextPaint paint;
+    paint.topLeft = QPoint(x, y);
+    paint.text = murex::cp932ToDisplay(text);
+    paint.faceName = murex::cp932ToDisplay(style.faceName);
+    paint.pixelSize = std::max(1, static_cast<int>(std::lround(std::abs(style.height) * dpi / 72.0)));
+    paint.weight = style.weight <= 0 ? 400 : std::min(style.weight, 1000);
+    paint.italic = style.italic;
+    paint.underline = style.underline;
+    paint.strikeOut = style.strikeOut;
+    m_gui->PaintText(painter, paint, color);
 }
 
 std::string CUtility::StrToHex(std::string_view text)
@@ -360,14 +338,14 @@ bool CUtility::ShredFile(const std::string& path) const
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0) ::close(fd);
-        tell(path + murex::cp932("のﾃﾞｰﾀが読み込めません"), false);
-        tell(failed, false);
+        Tell(path + murex::cp932("のﾃﾞｰﾀが読み込めません"), false);
+        Tell(failed, false);
         return false;
     }
     const bool overwritten = overwriteWithS(fd, st.st_size);
     const bool closed = ::close(fd) == 0;
     if (!overwritten || !closed || ::unlink(path.c_str()) != 0) {
-        tell(failed, false);
+        Tell(failed, false);
         return false;
     }
     return true;
@@ -390,7 +368,7 @@ QUrl CUtility::ShellTargetUrl(std::string_view target)
 bool CUtility::ShellOpen(std::string_view target, std::string_view /*parameters*/) const
 {
     const QUrl url = ShellTargetUrl(target);
-    return url.isValid() && QDesktopServices::openUrl(url);
+    return url.isValid() && m_gui && m_gui->OpenUrl(url);
 }
 
 std::string CUtility::GetAppDir() const
@@ -448,9 +426,9 @@ bool CUtility::MakeFolders(const std::string& path) const
 
 bool CUtility::SaveEditText(const LineSource& source, const std::string& path, std::size_t& size) const
 {
-    const int count = source.lineCount();
+    const int count = source.LineCount();
     if (count < 0) {
-        tell(murex::cp932("ﾌﾟﾛｸﾞﾗﾑ内部ｴﾗｰ2002/11/21"), true);
+        Tell(murex::cp932("ﾌﾟﾛｸﾞﾗﾑ内部ｴﾗｰ2002/11/21"), true);
         return false;
     }
     murex::AtomicFileWriter writer;
@@ -458,7 +436,7 @@ bool CUtility::SaveEditText(const LineSource& source, const std::string& path, s
     std::size_t written = 0;
     std::string chunk;
     for (int i = 0; ok && i < count; ++i) {
-        chunk += source.line(i);
+        chunk += source.Line(i);
         if (i + 1 < count) chunk += "\r\n";
         if (chunk.size() >= 64 * 1024 || i + 1 == count) {
             ok = writer.write(chunk);
@@ -467,7 +445,7 @@ bool CUtility::SaveEditText(const LineSource& source, const std::string& path, s
         }
     }
     if (!ok || !writer.commit()) {
-        tell(murex::cp932("ﾌｧｲﾙ作成ｼｽﾃﾑｴﾗｰ。"), false);
+        Tell(murex::cp932("ﾌｧｲﾙ作成ｼｽﾃﾑｴﾗｰ。"), false);
         return false;
     }
     size = written;

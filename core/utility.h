@@ -11,7 +11,6 @@
 #include <string_view>
 #include <vector>
 
-#include <QColor>
 #include <QPoint>
 #include <QSize>
 #include <QUrl>
@@ -19,7 +18,9 @@
 #include <veilcode/veilcode.h>
 
 class LineSource;
+class QColor;
 class QPainter;
+class UtilityGui;
 
 namespace murex {
 class PromptService;
@@ -50,8 +51,9 @@ class CUtility {
 public:
     // Seeds the calling thread's random generator with the present time in seconds, so two
     // toolboxes made in the same second draw the same numbers. prompts, when given, shows the
-    // failures of ShredFile and SaveEditText.
-    explicit CUtility(murex::PromptService* prompts = nullptr);
+    // failures of ShredFile and SaveEditText; gui, when given, serves the screen, desktop and
+    // painting members (without it there is no screen, nothing opens and nothing is painted).
+    explicit CUtility(murex::PromptService* prompts = nullptr, const UtilityGui* gui = nullptr);
 
     // Standard Base64 without line breaks; 4 * ceil(n / 3) characters.
     std::string Base64Encode(std::string_view bytes) const;
@@ -93,10 +95,10 @@ public:
     // Draws text (n characters of height h) turned by angle tenths of a degree in a bold serif
     // face, its top-left corner at the turned corner of RotateFigure.
     void DrawRotatedText(QPainter& painter, int x, int y, int n, std::string_view text, int h, int angle,
-                         QColor color, double scale) const;
+                         const QColor& color, double scale) const;
     // Draws text with its top-left corner at (x, y) pixels in the given font.
     void DrawFontText(QPainter& painter, int x, int y, std::string_view text, const TextFont& style,
-                      QColor color) const;
+                      const QColor& color) const;
 
     // Two upper-case hex digits a byte of the text up to its first NUL; empty when that is longer
     // than kMaxHexSourceBytes.
@@ -154,7 +156,8 @@ public:
     CCipher m_cipher;
 
 private:
-    void tell(std::string text, bool warning) const;
+    void Tell(std::string text, bool warning) const;
 
-    murex::PromptService* prompts_;
+    murex::PromptService* m_prompts;
+    const UtilityGui* m_gui;
 };

@@ -11,11 +11,11 @@ class WindowDirectory {
 public:
     virtual ~WindowDirectory() = default;
     // The program's main window (the one titled "Murex21"), if it exists.
-    virtual std::optional<WindowId> mainWindow() const = 0;
+    virtual std::optional<WindowId> MainWindow() const = 0;
     // A top-level window of this program titled title (CP932), message boxes and prompts excluded.
-    virtual std::optional<WindowId> findTopLevel(std::string_view title) const = 0;
-    virtual bool isVisible(WindowId window) const = 0;
-    virtual void hide(WindowId window) = 0;
+    virtual std::optional<WindowId> FindTopLevel(std::string_view title) const = 0;
+    virtual bool IsVisible(WindowId window) const = 0;
+    virtual void Hide(WindowId window) = 0;
     // Shows the window in its current size and place and activates it.
-    virtual void showAndActivate(WindowId window) = 0;
+    virtual void ShowAndActivate(WindowId window) = 0;
 };

@@ -54,11 +54,11 @@ std::string MakeMarkedBlock(const CUtility& util, std::string_view cipherBytes, 
 CipherTextStatus ExtractCipherText(const LineSource& lines, std::string& out)
 {
     out.clear();
-    const int count = lines.lineCount();
+    const int count = lines.LineCount();
     if (count < 0) return CipherTextStatus::NoLines;
     bool inside = false;
     for (int i = 0; i < count; ++i) {
-        const std::string line = lines.line(i);
+        const std::string line = lines.Line(i);
         const std::string_view text = trimmed(line);
         if (text == kBlockBeginLine) {
             inside = true;

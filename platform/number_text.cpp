@@ -1,5 +1,6 @@
 #include "platform/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -47,12 +48,31 @@ bool formatFixed6Small(double value, char* out, std::size_t& length)
 
 }  // namespace
 
-std::string formatFixed6(double value)
+void appendFixed6(std::string& out, double value)
 {
     char buf[400];  // the largest double has 309 integer digits
     std::size_t length = 0;
-    if (formatFixed6Small(value, buf, length)) return std::string(buf, length);
+    if (formatFixed6Small(value, buf, length)) {
+        out.append(buf, length);
+        return;
+    }
     const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+    out.append(buf, r.ptr);
+}
+
+std::string formatFixed6(double value)
+{
+    std::string text;
+    appendFixed6(text, value);
+    return text;
+}
+
+std::string formatFixed(double value, int decimals)
+{
+    decimals = std::clamp(decimals, 0, kMaxFixedDecimals);
+    if (decimals == 6) return formatFixed6(value);
+    char buf[400];  // the largest double has 309 integer digits
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     return std::string(buf, r.ptr);
 }
 

@@ -10,6 +10,11 @@ namespace murex {
 
 // printf "%f": six decimals, correctly rounded, as in the C locale (36892.500000).
 std::string formatFixed6(double value);
+// The same text appended to out.
+void appendFixed6(std::string& out, double value);
+// printf "%.*f" in the same way; decimals is clamped to 0-kMaxFixedDecimals.
+inline constexpr int kMaxFixedDecimals = 60;
+std::string formatFixed(double value, int decimals);
 
 // A whole decimal number (sign, digits, optional fraction and exponent), blanks around allowed;
 // nullopt for anything else, for a value that does not fit, and for infinities and NaN.

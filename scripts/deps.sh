@@ -6,13 +6,13 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config git
-  clang libclang-rt-14-dev          # libFuzzer and the sanitizer runtimes for fuzz targets
+  clang-14 libclang-rt-14-dev       # fuzz targets: one clang, with its libFuzzer and sanitizer runtimes
   # window system, sockets, sound
   qt6-base-dev qt6-multimedia-dev libgl-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libgmp-dev zlib1g-dev              # reference implementations, used by tests and benchmarks only
-  locales-all                        # locale-independence tests (de_DE, fr_FR)
+  locales                            # the two locales of the locale-independence tests (below)
   manpages-ja                        # Japanese text for the compression benchmark corpus
   iproute2 procps                    # network namespaces for tests between hosts
   xvfb xauth                         # running the program on a headless machine
@@ -21,14 +21,22 @@ packages=(
   fonts-ipafont-gothic               # Japanese text in the windows and their screenshots
 )
 
+# The number and date texts are checked under these locales (the tests skip where one is missing).
+test_locales=(de_DE fr_FR)
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -ne 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update
+  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
 
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update
-$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+for name in "${test_locales[@]}"; do
+  locale -a 2>/dev/null | grep -qix "$name\.utf-\?8" || $SUDO localedef -i "$name" -c -f UTF-8 "$name.UTF-8"
+done

@@ -9,7 +9,7 @@ bash scripts/deps.sh
 
 build_dir=${BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
-CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+CC=clang-14 CXX=clang++-14 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DMUREX_FUZZ=ON -DMUREX_TESTS=OFF -DMUREX_BENCH=OFF
 cmake --build "$build_dir" -j"$(nproc)" --target fuzzers
 

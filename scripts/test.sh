@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds everything and runs every test.
 #   BUILD_DIR=<dir>  build folder (default: build)
+#   BUILD_TYPE=<t>   CMake build type (default: RelWithDebInfo)
 #   SANITIZE=1       build with AddressSanitizer and UndefinedBehaviorSanitizer
 #   CI=true          treat compiler warnings as errors
 set -euo pipefail
@@ -9,7 +10,7 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
 build_dir=${BUILD_DIR:-build}
-args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+args=(-G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}")
 [ "${CI:-}" = "true" ] && args+=(-DMUREX_WERROR=ON)
 if [ "${SANITIZE:-0}" = "1" ]; then
   args+=(-DMUREX_SANITIZE=ON -DMUREX_BENCH=OFF)

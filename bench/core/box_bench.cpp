@@ -19,14 +19,14 @@
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
 #include "platform/profile.h"
-#include "platform/prompt.h"
+#include "scripted_prompt.h"
 
 namespace {
 
 struct World {
     std::string dir;
     murex::Profile profile;
-    murex::ScriptedPrompt prompt;
+    murex::test::ScriptedPrompt prompt;
     murex::test::FixedUser dialogs{"bench"};
     CMurexDoc doc;
     CMsgItemList box;

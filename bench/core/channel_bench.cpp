@@ -29,6 +29,7 @@
 #include "platform/atomic_file.h"
 #include "platform/profile.h"
 #include "platform/prompt.h"
+#include "scripted_prompt.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ private:
 
 struct Side {
     murex::Profile profile;
-    murex::ScriptedPrompt prompt;
+    murex::test::ScriptedPrompt prompt;
     FixedUser user;
     std::unique_ptr<CMurexDoc> doc;
 

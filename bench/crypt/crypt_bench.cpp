@@ -1,5 +1,6 @@
 // Enciphering and deciphering a 10,240-byte CP932 text: each stage alone, then the whole job with
-// its work files.
+// its work files; and each direction of the whole job alone on a 16 MiB text (its CPU time is the
+// figure that counts: the job runs on a worker thread).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -28,14 +29,14 @@ const KeyTable& SharedKeys()
     return keys;
 }
 
-std::string Text()
+std::string Text(std::size_t size = 10240)
 {
     const std::string line =
         murex::cp932("本日の会議は午後三時から第二会議室で行います。資料ｎｏ．") + "\r\n";
     std::string text;
-    for (int i = 0; text.size() < 10240; ++i)
+    for (int i = 0; text.size() < size; ++i)
         text += std::to_string(i) + line;
-    text.resize(10240);
+    text.resize(size);
     return text;
 }
 
@@ -154,27 +155,52 @@ public:
     murex::PromptAnswer Ask(const murex::Prompt&) override { return murex::PromptAnswer::No; }
 };
 
-// The whole job with its files: encrypt, then decrypt back.
-void WholeJob(benchmark::State& state)
+// One job with its work files in folder; false when it does not end as it should.
+bool RunJob(const std::string& folder, int direction)
+{
+    static CryptServices services{nullptr, std::make_shared<BenchPrompts>()};
+    CFileCrypt job;
+    job.CopyKeys(SharedKeys());
+    job.m_nDirection = direction;
+    job.m_strSource = folder + (direction == JOBDIR_ENCRYPT ? "mail_data.pdt" : "mail_data.pdt.hv3");
+    job.m_strDest = folder + "mail_data.pdt.hv3";
+    job.m_strWork1 = folder + "temp_data.pdt";
+    job.m_strWork2 = folder + "temp_hexa.pdt";
+    return RunCryptJob(job, services) == (direction == JOBDIR_ENCRYPT ? JOBRES_ENCRYPTED : JOBRES_DECRYPTED);
+}
+
+std::string JobFolder()
 {
     const std::string folder =
         std::filesystem::temp_directory_path().string() + "/crypt_bench_" + std::to_string(::getpid()) + "/";
     std::filesystem::create_directories(folder);
-    CryptServices services{nullptr, std::make_shared<BenchPrompts>()};
+    return folder;
+}
+
+// The whole job with its files: encrypt, then decrypt back.
+void WholeJob(benchmark::State& state)
+{
+    const std::string folder = JobFolder();
     for (auto _ : state) {
         murex::replaceFileAtomically(folder + "mail_data.pdt", Shared().plain);
-        for (const int direction : {JOBDIR_ENCRYPT, JOBDIR_DECRYPT}) {
-            CFileCrypt job;
-            job.CopyKeys(SharedKeys());
-            job.m_nDirection = direction;
-            job.m_strSource = folder + (direction == JOBDIR_ENCRYPT ? "mail_data.pdt" : "mail_data.pdt.hv3");
-            job.m_strDest = folder + "mail_data.pdt.hv3";
-            job.m_strWork1 = folder + "temp_data.pdt";
-            job.m_strWork2 = folder + "temp_hexa.pdt";
-            if (RunCryptJob(job, services) !=
-                (direction == JOBDIR_ENCRYPT ? JOBRES_ENCRYPTED : JOBRES_DECRYPTED))
-                state.SkipWithError("job failed");
-        }
+        for (const int direction : {JOBDIR_ENCRYPT, JOBDIR_DECRYPT})
+            if (!RunJob(folder, direction)) state.SkipWithError("job failed");
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// One direction of the job on a 16 MiB text; what the other direction needs is made untimed.
+void LargeTextJob(benchmark::State& state)
+{
+    static const std::string plain = Text(16u << 20);
+    const int direction = static_cast<int>(state.range(0));
+    const std::string folder = JobFolder();
+    for (auto _ : state) {
+        state.PauseTiming();
+        murex::replaceFileAtomically(folder + "mail_data.pdt", plain);
+        if (direction == JOBDIR_DECRYPT && !RunJob(folder, JOBDIR_ENCRYPT)) state.SkipWithError("job failed");
+        state.ResumeTiming();
+        if (!RunJob(folder, direction)) state.SkipWithError("job failed");
     }
     std::filesystem::remove_all(folder);
 }
@@ -189,4 +215,5 @@ BENCHMARK(ReadTrailerAndCheck)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DecipherBlocks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Decompress)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WholeJob)->Unit(benchmark::kMillisecond);
+BENCHMARK(LargeTextJob)->ArgName("decrypt")->Arg(JOBDIR_ENCRYPT)->Arg(JOBDIR_DECRYPT)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

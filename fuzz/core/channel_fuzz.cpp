@@ -13,9 +13,10 @@
 #include "core/msg_codes.h"
 #include "core/murex_doc.h"
 #include "core/startup_dialogs.h"
+#include "doc_access.h"
 #include "fixed_user.h"
 #include "platform/profile.h"
-#include "platform/prompt.h"
+#include "scripted_prompt.h"
 #include "wait_for.h"
 
 namespace {
@@ -24,7 +25,7 @@ struct World {
     std::string home;
     std::unique_ptr<QCoreApplication> app;
     std::unique_ptr<murex::Profile> profile;
-    murex::ScriptedPrompt prompt;
+    murex::test::ScriptedPrompt prompt;
     murex::test::FixedUser startup{"bob"};
     MapHostResolver resolver;
     std::unique_ptr<CMurexDoc> doc;
@@ -78,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     CMurexDoc& doc = *world.doc;
     const int channel = data[0] % kChannelCount;
-    ChannelListener& listener = *doc.Listener(channel);
+    ChannelListener& listener = *murex::test::DocAccess::Listener(doc, channel);
     const int accepted = listener.acceptedConnections();
     QTcpSocket socket;
     socket.bind(QHostAddress("127.0.0.1"), 0);
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto handled = [&] {
         return listener.acceptedConnections() > accepted && listener.openConnections() == 0;
     };
-    if (!murex::test::WaitFor(handled, 5000)) std::abort();  // a closed peer must be let go
+    if (!murex::test::waitFor(handled, 5000)) std::abort();  // a closed peer must be let go
     for (const CMsgItem& item : doc.m_listReceived)
         if (item.m_nState != MSGSTATE_UNOPENED || item.m_nIncoming != 1) std::abort();
     if (!doc.m_listSent.empty()) std::abort();  // nothing was sent, so no reply may be filed

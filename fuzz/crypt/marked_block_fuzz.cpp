@@ -19,8 +19,8 @@ public:
             lines_.emplace_back(text.substr(at, lf - at));
         lines_.emplace_back(text.substr(at));
     }
-    int lineCount() const override { return static_cast<int>(lines_.size()); }
-    std::string line(int index) const override { return lines_[static_cast<std::size_t>(index)]; }
+    int LineCount() const override { return static_cast<int>(lines_.size()); }
+    std::string Line(int index) const override { return lines_[static_cast<std::size_t>(index)]; }
 
 private:
     std::vector<std::string> lines_;

@@ -9,6 +9,17 @@
 
 using namespace packlet::detail;
 
+namespace {
+
+void copy8(uint8_t* to, const uint8_t* from)
+{
+    uint64_t word;
+    std::memcpy(&word, from, sizeof word);
+    std::memcpy(to, &word, sizeof word);
+}
+
+}  // namespace
+
 long QCompress::QDeSlide(uint8_t* dst, long dstCapacity, const uint8_t* src, long srcLength)
 {
     Payload in;
@@ -44,6 +55,16 @@ long QCompress::QDeSlide(uint8_t* dst, long dstCapacity, const uint8_t* src, lon
         const int r = (SlideN - SlideF + out) & (SlideN - 1);
         const int d = (r - position) & (SlideN - 1);
         const long distance = d == 0 ? SlideN : d;
+        if (out >= distance && distance >= 8 && limit - out >= 24) {
+            // Eight bytes at a time, each word read only after it was written whole: 24 bytes, of which
+            // the ones past the match are written again by the items that follow.
+            uint8_t* to = dst + out;
+            const uint8_t* from = to - distance;
+            for (int k = 0; k < 24; k += 8)
+                copy8(to + k, from + k);
+            out += length;
+            continue;
+        }
         if (out >= distance && distance >= length) {
             std::memcpy(dst + out, dst + out - distance, length);
             out += length;

@@ -21,22 +21,39 @@ uint64_t load64(const uint8_t* p)
     return v;
 }
 
-// Compares two F-byte strings whose first bytes are equal: returns the number of equal leading bytes
-// and sets below when a sorts before b (the first differing byte of a is the smaller).
-int compareStrings(const uint8_t* a, const uint8_t* b, bool& below)
-{
-    static_assert(SlideF == 18 && std::endian::native == std::endian::little);
-    for (int at = 1; at < 17; at += 8) {
-        const uint64_t x = load64(a + at);
-        const uint64_t y = load64(b + at);
-        if (x != y) {
-            below = __builtin_bswap64(x) < __builtin_bswap64(y);
-            return at + std::countr_zero(x ^ y) / 8;
-        }
+// The bytes 1 to 17 of a string, read once per insert and compared with those of each node on the walk.
+// The first byte is equal by construction (one tree per first byte).
+struct Key {
+    uint64_t low;       // bytes 1 to 8 as loaded
+    uint64_t high;      // bytes 9 to 16
+    uint64_t lowOrder;  // the same, byte-swapped: compares as the strings sort
+    uint64_t highOrder;
+    uint8_t last;  // byte 17
+
+    explicit Key(const uint8_t* s)
+        : low(load64(s + 1)), high(load64(s + 9)), lowOrder(__builtin_bswap64(low)),
+          highOrder(__builtin_bswap64(high)), last(s[17])
+    {
     }
-    below = a[17] < b[17];
-    return a[17] == b[17] ? SlideF : 17;
-}
+
+    // Number of equal leading bytes with the string b (1 to F), whose bytes 1 to 8 the caller has read
+    // as x; sets below when the key sorts before b.
+    int compare(const uint8_t* b, uint64_t x, bool& below) const
+    {
+        static_assert(SlideF == 18 && std::endian::native == std::endian::little);
+        if (x != low) {
+            below = lowOrder < __builtin_bswap64(x);
+            return 1 + std::countr_zero(x ^ low) / 8;
+        }
+        const uint64_t y = load64(b + 9);
+        if (y != high) {
+            below = highOrder < __builtin_bswap64(y);
+            return 9 + std::countr_zero(y ^ high) / 8;
+        }
+        below = last < b[17];
+        return last == b[17] ? SlideF : 17;
+    }
+};
 
 constexpr int Left = 0;
 constexpr int Right = 1;
@@ -60,14 +77,15 @@ template <class Tables> struct Trees {
     // match among the strings already there; a string equal over all F bytes replaces the older one.
     void insert(int r)
     {
-        const uint8_t* key = &t.window[r];
-        int p = SlideN + 1 + key[0];
+        const Key key(&t.window[r]);
+        int p = SlideN + 1 + t.window[r];
         bool below;
         int bestLength = 0;
         int bestPosition = t.matchPosition;
         t.child[r][Left] = t.child[r][Right] = SlideNil;
         int side = Right;
         int next = t.child[p][Right];
+        uint64_t nextWord = load64(&t.window[next + 1]);  // the empty link reads the window's tail
         for (;;) {
             if (next == SlideNil) {
                 t.child[p][side] = r;
@@ -77,16 +95,24 @@ template <class Tables> struct Trees {
                 return;
             }
             p = next;
-            // Both children are read while the strings are compared, to shorten the walk's chain of loads.
+            // Both children, and the first bytes of their strings, are read while the strings are compared,
+            // to shorten the walk's chain of loads.
             const int left = t.child[p][Left];
             const int right = t.child[p][Right];
-            const int i = compareStrings(key, &t.window[p], below);
-            const bool longer = i > bestLength;  // a select rather than a branch: hard to predict
-            bestPosition = longer ? p : bestPosition;
-            bestLength = longer ? i : bestLength;
+            const uint64_t leftWord = load64(&t.window[left + 1]);
+            const uint64_t rightWord = load64(&t.window[right + 1]);
+            const int i = key.compare(&t.window[p], nextWord, below);
+            const int longer =
+                -static_cast<int>(i > bestLength);  // masks rather than a branch: hard to predict
+            bestPosition ^= (bestPosition ^ p) & longer;
+            bestLength ^= (bestLength ^ i) & longer;
             if (i >= SlideF) break;
-            side = below ? Left : Right;
-            next = below ? left : right;
+            // The direction is as good as random: arithmetic, not a branch the processor would guess.
+            const int toLeft = -static_cast<int>(below);
+            side = Right + toLeft;
+            next = right ^ ((right ^ left) & toLeft);
+            nextWord =
+                rightWord ^ ((rightWord ^ leftWord) & static_cast<uint64_t>(static_cast<int64_t>(toLeft)));
         }
         t.matchPosition = bestPosition;
         t.matchLength = bestLength;

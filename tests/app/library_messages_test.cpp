@@ -10,7 +10,7 @@
 
 #include <packlet/packlet.h>
 
-#include "platform/prompt.h"
+#include "scripted_prompt.h"
 #include "wait_for.h"
 
 namespace {
@@ -26,7 +26,7 @@ long DecodeDamaged()
 
 TEST(LibraryMessages, ReachTheUserFromAnyThreadAndStopWhenUnrouted)
 {
-    murex::ScriptedPrompt prompt;
+    murex::test::ScriptedPrompt prompt;
     RouteLibraryMessages(prompt);
     EXPECT_EQ(DecodeDamaged(), -1);
     ASSERT_EQ(prompt.asked().size(), 1u);
@@ -37,7 +37,7 @@ TEST(LibraryMessages, ReachTheUserFromAnyThreadAndStopWhenUnrouted)
     std::thread worker([] { DecodeDamaged(); });
     worker.join();
     EXPECT_EQ(prompt.asked().size(), 1u);
-    EXPECT_TRUE(murex::test::WaitFor([&] { return prompt.asked().size() == 2; }, 3000));
+    EXPECT_TRUE(murex::test::waitFor([&] { return prompt.asked().size() == 2; }, 3000));
     EXPECT_EQ(prompt.asked()[1].text, prompt.asked()[0].text);
 
     // A message still on its way when the routing ends is dropped.

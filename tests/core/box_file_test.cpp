@@ -67,6 +67,10 @@ TEST(BoxFile, RoundTripKeepsEveryField)
         {item("busy", "x", MSGRES_BUSY, 6, 2, 0), "x"},
         {item("undo", "x", MSGRES_UNDO_DONE, 3, 3, 1), "x"},
         {item("negative result", "x", -12, 5, 0, 1), "x"},
+        {item("marker-like last line", "a\n" + std::string(kBoxEndMarker) + "\r"),
+         "a\r\n" + std::string(kBoxEndMarker)},
+        {item("marker-like lines", std::string(kBoxBeginMarker) + "\n" + std::string(kBoxEndMarker) + " \r\nz"),
+         std::string(kBoxBeginMarker) + "\r\n" + std::string(kBoxEndMarker) + " \r\nz"},
     };
     CMsgItemList list;
     for (const auto& c : cases)

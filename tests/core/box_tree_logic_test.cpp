@@ -14,7 +14,7 @@
 
 namespace {
 
-using doctest::Instance;
+using murex::test::Instance;
 
 std::vector<std::string> SubjectsOnFile(const std::string& path)
 {

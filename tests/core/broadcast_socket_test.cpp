@@ -39,7 +39,7 @@ quint16 FreePort()
     return probe.localPort();
 }
 
-bool WaitFor(const std::function<bool()>& done)
+bool waitFor(const std::function<bool()>& done)
 {
     return QTest::qWaitFor(done, 5000);
 }
@@ -55,7 +55,7 @@ TEST(BroadcastSocket, SharesThePortAndReportsTheSender)
 
     a.socket.SetTargets({QHostAddress::LocalHost});
     EXPECT_EQ(a.socket.SendBroadcast(PRESENCE_HELLO, "41,42,43"), 18);
-    ASSERT_TRUE(WaitFor([&] { return a.heard.size() + b.heard.size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return a.heard.size() + b.heard.size() == 1; }));
     const Heard& got = a.heard.empty() ? b.heard.front() : a.heard.front();
     EXPECT_EQ(got.kind, PRESENCE_HELLO);
     EXPECT_EQ(got.text, "41,42,43");
@@ -66,7 +66,7 @@ TEST(BroadcastSocket, SharesThePortAndReportsTheSender)
     a.heard.clear();
     b.heard.clear();
     ASSERT_GT(b.socket.SendBroadcast(PRESENCE_BYE, "44,45,46"), 0);
-    ASSERT_TRUE(WaitFor([&] { return a.heard.size() == 1 && b.heard.size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return a.heard.size() == 1 && b.heard.size() == 1; }));
     EXPECT_EQ(a.heard.front().text, "44,45,46");
     EXPECT_EQ(b.heard.front().kind, PRESENCE_BYE);
 }
@@ -83,7 +83,7 @@ TEST(BroadcastSocket, DropsOversizedAndShortDatagrams)
     const std::string largest = BuildPresenceDatagram(7, PRESENCE_ANSWER_BUSY, std::string(1014, 'B'));
     for (const std::string& d : {oversized, std::string("\x01\x02\x03", 3), largest, good})
         ASSERT_EQ(raw.writeDatagram(d.data(), d.size(), QHostAddress::LocalHost, port), qint64(d.size()));
-    ASSERT_TRUE(WaitFor([&] { return listener.heard.size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return listener.heard.size() == 2; }));
     QTest::qWait(50);
     ASSERT_EQ(listener.heard.size(), 2u);
     EXPECT_EQ(listener.heard[0].kind, PRESENCE_ANSWER_BUSY);
@@ -110,7 +110,7 @@ TEST(BroadcastSocket, BurstIsReceivedWhole)
             BuildPresenceDatagram(i, PRESENCE_ANSWER, "93C697A78D91," + std::to_string(i) + ",7461726F");
         ASSERT_EQ(raw.writeDatagram(d.data(), d.size(), QHostAddress::LocalHost, port), qint64(d.size()));
     }
-    ASSERT_TRUE(WaitFor([&] { return listener.heard.size() == kBurst; })) << listener.heard.size();
+    ASSERT_TRUE(waitFor([&] { return listener.heard.size() == kBurst; })) << listener.heard.size();
     std::set<std::string> texts;
     for (const Heard& h : listener.heard)
         texts.insert(h.text);
@@ -207,7 +207,7 @@ TEST_F(TwoNamespaces, DirectedBroadcastReachesTheOtherMachineWithoutRouting)
     EXPECT_EQ(a.socket.SendPresence(util, PRESENCE_HELLO, {"G", "PCA", "alice"}), 30);
     EXPECT_EQ(a.socket.SendBroadcast(PRESENCE_BYE, "41,42,43"), 18);  // a refused target harms no later send
     ASSERT_TRUE(Leave());
-    ASSERT_TRUE(WaitFor([&] { return b.heard.size() == 2 && a.heard.size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return b.heard.size() == 2 && a.heard.size() == 2; }));
     EXPECT_EQ(b.heard[0].sender, QHostAddress("10.231.0.1"));
     EXPECT_EQ(b.heard[0].text, "47,504341,616C696365");
     EXPECT_EQ(b.heard[1].kind, PRESENCE_BYE);

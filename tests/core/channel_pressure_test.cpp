@@ -17,9 +17,10 @@
 #include <fstream>
 
 #include "doc_pair.h"
+#include "doc_access.h"
 
-using doctest::DocPair;
-using doctest::Instance;
+using murex::test::DocPair;
+using murex::test::Instance;
 
 namespace {
 
@@ -123,11 +124,11 @@ TEST(ChannelPressure, HeldPartialRecordsStayWithinTheBudget)
 
     // A normal message meanwhile: stored and answered.
     ASSERT_TRUE(DocPair::Send(a, DocPair::Message(a, b, "meanwhile")));
-    EXPECT_TRUE(doctest::WaitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
+    EXPECT_TRUE(murex::test::waitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
     ASSERT_EQ(b.doc->m_listReceived.size(), 1u);
     EXPECT_EQ(b.doc->m_listReceived.front().m_strSubject, "meanwhile");
 
-    const ChannelListener& listener = *b.doc->Listener(CHANNEL_MSG);
+    const ChannelListener& listener = *murex::test::DocAccess::Listener(*b.doc, CHANNEL_MSG);
     EXPECT_LE(listener.openConnections(), limits.maxConnections + 1);
     EXPECT_GT(listener.refusedConnections(), 0);
     const long grewKiB = peak - before;
@@ -201,15 +202,15 @@ TEST(ChannelPressure, ASilentReplyTargetHoldsNothing)
     tick.start(10);
     sinceTick.start();
     const int fd = ConnectFrom(0x7F000005, b, CHANNEL_MSG);
-    doctest::WaitFor([] { return false; }, 50);
+    murex::test::waitFor([] { return false; }, 50);
     ASSERT_EQ(::send(fd, records.data(), records.size(), MSG_NOSIGNAL), static_cast<ssize_t>(records.size()));
 
     // Another peer's message is answered while the replies to the silent computer wait.
     ASSERT_TRUE(DocPair::Send(a, DocPair::Message(a, b, "meanwhile")));
-    EXPECT_TRUE(doctest::WaitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
-    EXPECT_TRUE(doctest::WaitFor([&] { return b.doc->m_listReceived.size() == kRecords + 1; }, kWaitMs));
+    EXPECT_TRUE(murex::test::waitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
+    EXPECT_TRUE(murex::test::waitFor([&] { return b.doc->m_listReceived.size() == kRecords + 1; }, kWaitMs));
     EXPECT_GT(b.doc->PendingSends(), 0u);  // the silent computer's replies are still on their way
-    doctest::WaitFor([] { return false; }, 200);
+    murex::test::waitFor([] { return false; }, 200);
     std::printf("longest gap between ticks of a 10 ms timer: %lld ms\n", static_cast<long long>(longestGap));
     // Each arrival still writes its box file on this thread (a flush to the disk, slow while other
     // tests flush too) and the sanitizers slow it all; a blocking reply would hold it for seconds.
@@ -258,14 +259,14 @@ TEST(ChannelPressure, OutOfDescriptorsTheListenerRestsAndGoesOn)
     const double cpuBefore = CpuSeconds();
     Spin(1000);
     const double cpu = CpuSeconds() - cpuBefore;
-    const ChannelListener& listener = *b.doc->Listener(CHANNEL_MSG);
+    const ChannelListener& listener = *murex::test::DocAccess::Listener(*b.doc, CHANNEL_MSG);
     const int pauses = listener.acceptPauses();
 
     for (int fd : filler)
         ::close(fd);
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
-    EXPECT_TRUE(doctest::WaitFor([&] { return b.doc->m_listReceived.size() == kSenders; }, kWaitMs));
-    EXPECT_TRUE(doctest::WaitFor([&] { return b.doc->PendingSends() == 0; }, kWaitMs));  // answered too
+    EXPECT_TRUE(murex::test::waitFor([&] { return b.doc->m_listReceived.size() == kSenders; }, kWaitMs));
+    EXPECT_TRUE(murex::test::waitFor([&] { return b.doc->PendingSends() == 0; }, kWaitMs));  // answered too
     std::printf("out of descriptors for 1 s: %.3f s of CPU, accepting rested %d times\n", cpu, pauses);
     EXPECT_GT(pauses, 0);
     EXPECT_LT(cpu, 0.25);

@@ -12,30 +12,28 @@
 #include <set>
 #include <thread>
 
+#include "doc_access.h"
 #include "doc_pair.h"
 #include "unprivileged.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
+#include "read_file.h"
 
-using doctest::DocPair;
-using doctest::Instance;
+using murex::test::DocAccess;
+using murex::test::DocPair;
+using murex::test::Instance;
 using murex::PromptAnswer;
 
 namespace {
 
 constexpr int kWaitMs = 10000;
 
-std::string fileOf(const std::string& path)
-{
-    std::string out;
-    murex::readWholeFile(path, out, 1 << 26);
-    return out;
-}
+using murex::test::readFile;
 
 CMsgItemList boxFile(const std::string& path)
 {
     CMsgItemList list;
-    ReadBoxRecords(fileOf(path), list);
+    ReadBoxRecords(readFile(path), list);
     return list;
 }
 
@@ -62,7 +60,7 @@ TEST(Channels, MessageAcceptedAndFiledOnBothSides)
     b.profile.writeInt("Settings", "oto", 1);
     const CMsg msg = DocPair::Message(a, b, "hello");
     ASSERT_TRUE(DocPair::Send(a, msg));
-    ASSERT_TRUE(doctest::WaitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
+    ASSERT_TRUE(murex::test::waitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
 
     ASSERT_EQ(b.doc->m_listReceived.size(), 1u);
     const CMsgItem& got = b.doc->m_listReceived.front();
@@ -99,7 +97,7 @@ TEST(Channels, AnArrivalIsInTheBoxFileBeforeItsAnswerWhateverViewsExist)
     a.doc->AddView(&watch);
     for (const std::size_t n : {1u, 2u}) {
         ASSERT_TRUE(DocPair::Send(a, DocPair::Message(a, b, "message " + std::to_string(n))));
-        ASSERT_TRUE(doctest::WaitFor([&] { return a.doc->m_listSent.size() == n; }, kWaitMs));
+        ASSERT_TRUE(murex::test::waitFor([&] { return a.doc->m_listSent.size() == n; }, kWaitMs));
     }
     EXPECT_EQ(storedWhenAnswered, 2u);
     // The sender's box is written by its document too.
@@ -111,11 +109,11 @@ TEST(Channels, AnArrivalThatCannotBeStoredIsNotAnswered)
 {
     DocPair pair;
     Instance &a = *pair.a, &b = *pair.b;
-    const auto answered = murex::test::RunInReadOnlyFolder(b.doc->m_strUserDir, [&] {
+    const auto answered = murex::test::runInReadOnlyFolder(b.doc->m_strUserDir, [&] {
         if (!DocPair::Send(a, DocPair::Message(a, b, "nowhere to go"))) return true;
-        if (!doctest::WaitFor([&] { return !b.prompt.texts().empty(); }, kWaitMs)) return true;
+        if (!murex::test::waitFor([&] { return !b.prompt.texts().empty(); }, kWaitMs)) return true;
         // Time for an answer to arrive, had one been sent.
-        doctest::WaitFor([&] { return !a.doc->m_listSent.empty(); }, 500);
+        murex::test::waitFor([&] { return !a.doc->m_listSent.empty(); }, 500);
         const bool told = b.prompt.texts().front().rfind(murex::cp932("メールボックスを保存できませんでした。"), 0) == 0;
         return !told || !a.doc->m_listSent.empty() || !b.doc->m_listReceived.empty() || !b.view.arrived.empty() ||
                b.doc->PendingSends() != 0;
@@ -139,8 +137,8 @@ TEST(Channels, BusyAndRefusedRecipientsAnswerWithTheBusyText)
             murex::readWholeFile(a.doc->BoxFilePath(BOX_SENT), fileWhenTold, 1 << 20);
         };
         ASSERT_TRUE(DocPair::Send(a, DocPair::Message(a, b, "knock")));
-        ASSERT_TRUE(doctest::WaitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
-        ASSERT_TRUE(doctest::WaitFor([&] { return !a.prompt.texts().empty(); }, kWaitMs));
+        ASSERT_TRUE(murex::test::waitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
+        ASSERT_TRUE(murex::test::waitFor([&] { return !a.prompt.texts().empty(); }, kWaitMs));
         EXPECT_NE(fileWhenTold.find("knock"), std::string::npos);
         EXPECT_TRUE(b.doc->m_listReceived.empty());
         const CMsgItem& sent = a.doc->m_listSent.front();
@@ -158,19 +156,19 @@ TEST(Channels, NetworkUndoAndOpenedNotice)
     Instance &a = *pair.a, &b = *pair.b;
     const CMsg msg = DocPair::Message(a, b, "take me back");
     ASSERT_TRUE(DocPair::Send(a, msg));
-    ASSERT_TRUE(doctest::WaitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
+    ASSERT_TRUE(murex::test::waitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
 
     // Opened notice: the reader's copy marks the sender's entry opened.
     CMsg held;
     CMurexDoc::ItemToMsg(b.doc->m_listReceived.front(), held);
     EXPECT_EQ(b.doc->SendOpenedNotice(held), 1);
-    ASSERT_TRUE(doctest::WaitFor([&] { return !a.view.listCodes.empty(); }, kWaitMs));
+    ASSERT_TRUE(murex::test::waitFor([&] { return !a.view.listCodes.empty(); }, kWaitMs));
     EXPECT_EQ(a.doc->m_listSent.front().m_nState, MSGSTATE_OPENED);
 
     // Undo while the recipient's cipher job runs: refused, nothing removed.
     b.cipherRunner.running = true;
     EXPECT_EQ(a.doc->SendUndoRequest(msg), 1);
-    ASSERT_TRUE(doctest::WaitFor([&] { return a.prompt.texts().size() == 1; }, kWaitMs));
+    ASSERT_TRUE(murex::test::waitFor([&] { return a.prompt.texts().size() == 1; }, kWaitMs));
     EXPECT_EQ(a.prompt.texts().back(),
               murex::cp932("ﾈｯﾄﾜｰｸｱﾝﾄﾞｩに失敗しました。「ﾒｯｾｰｼﾞを見ている最中だから後にして」だって。"));
     EXPECT_EQ(b.doc->m_listReceived.size(), 1u);
@@ -178,7 +176,7 @@ TEST(Channels, NetworkUndoAndOpenedNotice)
     // Undo: both copies go.
     b.cipherRunner.running = false;
     EXPECT_EQ(a.doc->SendUndoRequest(msg), 1);
-    ASSERT_TRUE(doctest::WaitFor([&] { return a.doc->m_listSent.empty(); }, kWaitMs));
+    ASSERT_TRUE(murex::test::waitFor([&] { return a.doc->m_listSent.empty(); }, kWaitMs));
     EXPECT_TRUE(b.doc->m_listReceived.empty());
     EXPECT_TRUE(boxFile(b.doc->m_strAcceptFile).empty());
     EXPECT_TRUE(boxFile(a.doc->m_strSendFile).empty());
@@ -188,11 +186,11 @@ TEST(Channels, NetworkUndoAndOpenedNotice)
     // Undo of a message the recipient no longer has: 9999, the sent box stays as it is.
     const CMsg other = DocPair::Message(a, b, "second");
     ASSERT_TRUE(DocPair::Send(a, other));
-    ASSERT_TRUE(doctest::WaitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
+    ASSERT_TRUE(murex::test::waitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
     b.doc->ClearBox(b.doc->m_listReceived);
     a.prompt.clear();
     EXPECT_EQ(a.doc->SendUndoRequest(other), 1);
-    ASSERT_TRUE(doctest::WaitFor([&] { return a.prompt.texts().size() == 1; }, kWaitMs));
+    ASSERT_TRUE(murex::test::waitFor([&] { return a.prompt.texts().size() == 1; }, kWaitMs));
     EXPECT_EQ(
         a.prompt.texts().back().rfind(murex::cp932("ﾈｯﾄﾜｰｸｱﾝﾄﾞｩに失敗しました。相手が先に削除した？"), 0),
         0u);
@@ -216,11 +214,11 @@ TEST(Channels, ChatLinesAndTheirRefusals)
         line.m_nIncoming = 1;
         ASSERT_EQ(a.doc->SendReply(line), 1);
         if (mode == 0) {
-            ASSERT_TRUE(doctest::WaitFor([&] { return b.view.chatLines.size() == 1; }, kWaitMs));
+            ASSERT_TRUE(murex::test::waitFor([&] { return b.view.chatLines.size() == 1; }, kWaitMs));
             EXPECT_EQ(b.view.chatLines.front().m_strBody, "0123ABCD");
             continue;
         }
-        ASSERT_TRUE(doctest::WaitFor([&] { return a.prompt.texts().size() == 1; }, kWaitMs));
+        ASSERT_TRUE(murex::test::waitFor([&] { return a.prompt.texts().size() == 1; }, kWaitMs));
         EXPECT_EQ(a.prompt.texts().front(),
                   "bob" + murex::cp932("さんは忙しいのでﾁｬｯﾄは受け付けません。ﾒｯｾｰｼﾞは送信できません。"));
         EXPECT_TRUE(b.view.chatLines.empty());
@@ -234,11 +232,11 @@ TEST(Channels, RecordsOfOneConnectionAreHandledInOrder)
     const std::string two =
         WriteMsgRecord(DocPair::Message(a, b, "first")) + WriteMsgRecord(DocPair::Message(a, b, "second"));
     auto socket = rawSend(b, CHANNEL_MSG, two);
-    ASSERT_TRUE(doctest::WaitFor([&] { return b.doc->m_listReceived.size() == 2; }, kWaitMs));
+    ASSERT_TRUE(murex::test::waitFor([&] { return b.doc->m_listReceived.size() == 2; }, kWaitMs));
     EXPECT_EQ(b.doc->m_listReceived.front().m_strSubject, "first");
     EXPECT_EQ(b.doc->m_listReceived.back().m_strSubject, "second");
     EXPECT_TRUE(
-        doctest::WaitFor([&] { return b.doc->Listener(CHANNEL_MSG)->openConnections() == 0; }, kWaitMs));
+        murex::test::waitFor([&] { return DocAccess::Listener(*b.doc, CHANNEL_MSG)->openConnections() == 0; }, kWaitMs));
 
     // A connection carries a bounded number of records; the rest are dropped with it.
     std::string many;
@@ -247,8 +245,8 @@ TEST(Channels, RecordsOfOneConnectionAreHandledInOrder)
         many += WriteMsgRecord(DocPair::Message(a, b, "many " + std::to_string(i)));
     b.doc->ClearBox(b.doc->m_listReceived);
     auto more = rawSend(b, CHANNEL_MSG, many);
-    const ChannelListener& listener = *b.doc->Listener(CHANNEL_MSG);
-    EXPECT_TRUE(doctest::WaitFor(
+    const ChannelListener& listener = *DocAccess::Listener(*b.doc, CHANNEL_MSG);
+    EXPECT_TRUE(murex::test::waitFor(
         [&] { return listener.acceptedConnections() == 2 && listener.openConnections() == 0; }, kWaitMs));
     ASSERT_EQ(b.doc->m_listReceived.size(), static_cast<std::size_t>(cap));
     EXPECT_EQ(b.doc->m_listReceived.back().m_strSubject, "many " + std::to_string(cap - 1));
@@ -284,7 +282,7 @@ TEST(Channels, Utf16TextsAreConvertedAndTheNextRecordStillArrives)
         }
         const std::string first = plain.substr(0, at) + utf16 + plain.substr(at + 2);
         auto socket = rawSend(b, CHANNEL_MSG, first + WriteMsgRecord(DocPair::Message(a, b, "after")));
-        ASSERT_TRUE(doctest::WaitFor([&] { return b.doc->m_listReceived.size() == 2; }, kWaitMs));
+        ASSERT_TRUE(murex::test::waitFor([&] { return b.doc->m_listReceived.size() == 2; }, kWaitMs));
         EXPECT_EQ(b.doc->m_listReceived.front().m_strSubject, c.stored);
         EXPECT_EQ(b.doc->m_listReceived.back().m_strSubject, "after");
     }
@@ -300,13 +298,13 @@ TEST(Channels, ConnectAttemptsAgainstAClosedPort)
         a.prompt.clear();
         a.prompt.queue(PromptAnswer::No);
         EXPECT_EQ(a.doc->ConnectMsgChannel("127.0.0.3"), 0);
-        EXPECT_EQ(a.doc->LastConnectAttempts(), tries + 1);
+        EXPECT_EQ(DocAccess::LastConnectAttempts(*a.doc), tries + 1);
         EXPECT_EQ(a.prompt.texts(),
                   std::vector<std::string>{murex::cp932("接続先が見あたりません。もう一回試しますか？")});
 
         a.prompt.clear();
         EXPECT_EQ(a.doc->ConnectReplyChannel("127.0.0.3"), 0);  // channel 2 fails silently
-        EXPECT_EQ(a.doc->LastConnectAttempts(), tries + 1);
+        EXPECT_EQ(DocAccess::LastConnectAttempts(*a.doc), tries + 1);
         EXPECT_TRUE(a.prompt.texts().empty());
     }
     // "Yes" starts another series.
@@ -338,7 +336,7 @@ TEST(Channels, AnArrivalIsStoredUnopenedAndIncoming)
     msg.m_nState = MSGSTATE_OPENED;
     msg.m_nIncoming = 0;
     ASSERT_TRUE(DocPair::Send(a, msg));
-    ASSERT_TRUE(doctest::WaitFor([&] { return b.doc->m_listReceived.size() == 1; }, kWaitMs));
+    ASSERT_TRUE(murex::test::waitFor([&] { return b.doc->m_listReceived.size() == 1; }, kWaitMs));
     for (const CMsgItem& got : {b.doc->m_listReceived.front(), boxFile(b.doc->m_strAcceptFile).front()})
         EXPECT_EQ(std::tie(got.m_nState, got.m_nIncoming), std::make_tuple(MSGSTATE_UNOPENED, 1));
 }
@@ -364,14 +362,14 @@ TEST(Channels, BadPeersAreDroppedAndTheDocumentGoesOn)
     unasked.m_strFromHost = "HOSTA";
 
     const std::string record = WriteMsgRecord(DocPair::Message(a, b, "partial"));
-    ChannelListener& listener = *b.doc->Listener(CHANNEL_MSG);
+    ChannelListener& listener = *DocAccess::Listener(*b.doc, CHANNEL_MSG);
     std::vector<std::unique_ptr<QTcpSocket>> held;
     held.push_back(rawSend(b, CHANNEL_MSG, std::string(200, '\xFF')));    // garbage
     held.push_back(rawSend(b, CHANNEL_MSG, record.substr(0, 20), true));  // part, then silence
     held.push_back(rawSend(b, CHANNEL_MSG, ""));                          // closes at once
     held.push_back(rawSend(b, CHANNEL_MSG, WriteMsgRecord(big)));         // text over the cap
     held.push_back(rawSend(b, CHANNEL_MSG, WriteMsgRecord(forged)));      // wrong computer
-    EXPECT_TRUE(doctest::WaitFor(
+    EXPECT_TRUE(murex::test::waitFor(
         [&] { return listener.acceptedConnections() == 5 && listener.openConnections() == 0; }, kWaitMs));
     EXPECT_TRUE(b.doc->m_listReceived.empty());
 
@@ -383,14 +381,14 @@ TEST(Channels, BadPeersAreDroppedAndTheDocumentGoesOn)
     const std::string bytes = WriteMsgRecord(unasked);
     reply->write(bytes.data(), static_cast<qint64>(bytes.size()));
     reply->disconnectFromHost();
-    ChannelListener& replies = *a.doc->Listener(CHANNEL_REPLY);
-    EXPECT_TRUE(doctest::WaitFor(
+    ChannelListener& replies = *DocAccess::Listener(*a.doc, CHANNEL_REPLY);
+    EXPECT_TRUE(murex::test::waitFor(
         [&] { return replies.acceptedConnections() == 1 && replies.openConnections() == 0; }, kWaitMs));
     EXPECT_TRUE(a.doc->m_listSent.empty());
 
     // And the two still talk.
     ASSERT_TRUE(DocPair::Send(a, DocPair::Message(a, b, "still here")));
-    EXPECT_TRUE(doctest::WaitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
+    EXPECT_TRUE(murex::test::waitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
     EXPECT_EQ(b.doc->m_listReceived.size(), 1u);
 }
 
@@ -439,7 +437,7 @@ TEST(Channels, ManyConcurrentSendersLoseNothing)
             }
         });
     }
-    const bool all = doctest::WaitFor(
+    const bool all = murex::test::waitFor(
         [&] { return b.doc->m_listReceived.size() == static_cast<std::size_t>(kSenders * kEach); }, 90000);
     for (auto& t : senders)
         t.join();

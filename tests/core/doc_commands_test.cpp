@@ -12,7 +12,7 @@
 
 namespace {
 
-using doctest::Instance;
+using murex::test::Instance;
 using murex::PromptAnswer;
 
 // Writes down every notification it hears, in order.
@@ -88,7 +88,7 @@ TEST(DocCommands, EachCommandAsksNotifiesAndChanges)
         in.doc->m_bUndoReady = true;
         in.doc->m_msgLastSent.m_strTo = "bob";
         in.doc->m_msgLastSent.m_strToHost = "HOSTB";
-        in.doc->AddToBox(in.doc->m_listTrash, doctest::DocPair::Message(in, in, "thrown away"));
+        in.doc->AddToBox(in.doc->m_listTrash, murex::test::DocPair::Message(in, in, "thrown away"));
         for (PromptAnswer a : c.answers)
             in.prompt.queue(a);
 
@@ -102,7 +102,7 @@ TEST(DocCommands, EachCommandAsksNotifiesAndChanges)
         if (!c.later.empty()) {
             std::vector<std::string> all = c.calls;
             all.insert(all.end(), c.later.begin(), c.later.end());
-            EXPECT_TRUE(doctest::WaitFor([&] { return log.calls.size() == all.size(); }, 2000));
+            EXPECT_TRUE(murex::test::waitFor([&] { return log.calls.size() == all.size(); }, 2000));
             EXPECT_EQ(log.calls, all);
         }
         in.doc->RemoveView(&log);

@@ -16,135 +16,26 @@
 #include <vector>
 
 #include "core/host_resolver.h"
-#include "core/main_view_shell.h"
-#include "core/window_directory.h"
-#include "core/window_factory.h"
 #include "doc_pair.h"
+#include "fake_directory.h"
+#include "fake_shell.h"
+#include "fake_windows.h"
 #include "fake_cipher_jobs.h"
 #include "platform/cp932.h"
 
 namespace {
 
-using doctest::DocPair;
-using doctest::Instance;
-using doctest::WaitFor;
-
-// ---- recording fakes of the windows, the widget shell and the window directory ----
-
-struct FakeArrival : ArrivalDisplay {
-    FakeArrival(const ArrivalRequest& s, int& alive) : request(s), alive_(alive) { ++alive_; }
-    ~FakeArrival() override { --alive_; }
-    const CMsg& Msg() const override { return request.msg; }
-    ArrivalRequest request;
-
-private:
-    int& alive_;
-};
-
-struct FakeChat : ChatWindow {
-    explicit FakeChat(const CMsg& p) : pair(p) {}
-    const CMsg& Pair() const override { return pair; }
-    void AddLine(const std::string& label, const std::string& text) override
-    {
-        lines.push_back(label + ":" + text);
-    }
-    void Focus() override { ++focused; }
-    CMsg pair;
-    std::vector<std::string> lines;
-    int focused = 0;
-};
-
-struct FakeMessageWindow : MessageWindow {
-    void ShowMessage() override { ++shown; }
-    int shown = 0;
-};
-
-struct FakeCompose : ComposeDialog {
-    void ShowWindow() override { ++shows; }
-    void FocusControl(int control) override { focus = control; }
-    void MoveTo(const WindowRect&) override {}
-    void SetLayout(int mode) override { layout = mode; }
-    void LoadQuotedText(bool quote) override { quoted = quote ? 1 : 0; }
-    void UpdateControls() override { ++updates; }
-    int shows = 0, focus = 0, layout = -1, quoted = -1, updates = 0;
-};
-
-struct FakePeerList : PeerListDialog {
-    bool HasWindow() const override { return open; }
-    void Create() override { open = true; }
-    void Destroy() override { open = false; }
-    void Rebuild() override { ++rebuilds; }
-    bool open = false;
-    int rebuilds = 0;
-};
-
-struct FakeWindows : WindowFactory {
-    std::unique_ptr<ArrivalDisplay> CreateArrival(const ArrivalRequest& request) override
-    {
-        requests.push_back(request);
-        return std::make_unique<FakeArrival>(request, alive);
-    }
-    std::unique_ptr<ChatWindow> CreateChat(const CMsg& pair) override
-    {
-        return std::make_unique<FakeChat>(pair);
-    }
-    std::unique_ptr<MessageWindow> CreateMessageWindow() override
-    {
-        return std::make_unique<FakeMessageWindow>();
-    }
-    ComposeDialog& Compose() override { return compose; }
-    PeerListDialog& PeerList() override { return peers; }
-    void CreatePhraseBar() override {}
-    TipsOutcome RunTips(bool) override
-    {
-        ++tips;
-        return tipsOutcome;
-    }
-    void RunSystemSettings() override {}
-    void EditPhraseButtons() override {}
-
-    int tips = 0;
-    TipsOutcome tipsOutcome;
-    std::vector<ArrivalRequest> requests;
-    int alive = 0;
-    FakeCompose compose;
-    FakePeerList peers;
-};
-
-struct FakeShell : MainViewShell {
-    void SetTrayIcon(int i, const std::string& t) override
-    {
-        icon = i;
-        tip = t;
-    }
-    void RemoveTrayIcon() override { icon = 0; }
-    void ShowTrayMenu(const TrayMenuState& state) override { menus.push_back(state); }
-    bool IsMainWindowVisible() const override { return directoryVisible ? *directoryVisible : true; }
-    void BringMainWindowToFront() override {}
-    void MakeMainWindowTopmost() override {}
-    void EndMainWindowTopmost() override {}
-    void SetWaitCursor(bool on) override { waitDepth += on ? 1 : -1; }
-    int ScreenWidth() const override { return 1280; }
-    int ScreenHeight() const override { return 1024; }
-    void SaveLayoutAndExit() override { log.push_back("save layout and close"); }
-
-    std::vector<std::string> log;
-    int icon = 0;
-    std::string tip;
-    std::vector<TrayMenuState> menus;
-    const bool* directoryVisible = nullptr;
-    int waitDepth = 0;
-};
-
-struct FakeDirectory : WindowDirectory {
-    std::optional<WindowId> mainWindow() const override { return 1; }
-    std::optional<WindowId> findTopLevel(std::string_view) const override { return std::nullopt; }
-    bool isVisible(WindowId) const override { return visible; }
-    void hide(WindowId) override { visible = false, ++toggles; }
-    void showAndActivate(WindowId) override { visible = true, ++toggles; }
-    bool visible = true;
-    int toggles = 0;
-};
+using murex::test::DocPair;
+using murex::test::FakeArrival;
+using murex::test::FakeChat;
+using murex::test::FakeCompose;
+using murex::test::FakeDirectory;
+using murex::test::FakeMessageWindow;
+using murex::test::FakePeerList;
+using murex::test::FakeShell;
+using murex::test::FakeWindows;
+using murex::test::Instance;
+using murex::test::waitFor;
 
 // One main view on a document of an instance; pauses and the clock are recorded and fixed.
 struct ViewRig {
@@ -162,7 +53,7 @@ struct ViewRig {
     {
         in.doc->RemoveView(&in.view);  // the main view answers undo requests itself
         in.doc->m_tool.SetWindowDirectory(&directory);
-        shell.directoryVisible = &directory.visible;
+        shell.visibleFrom = &directory.visible[FakeDirectory::kMain];
         MainViewServices s{.doc = in.doc.get(), .windows = &windows, .shell = &shell};
         s.cipher = &runner;
         s.cipherWindows = &cipherWindows;
@@ -251,7 +142,7 @@ TEST(MainViewTray, MenuGraysTheCommandThatDoesNotApplyAndOtherIconsAreIgnored)
     s.view().OnTrayNotify(kTrayIconId + 1, TrayMouse::RightUp);
     EXPECT_TRUE(s.rig.shell.menus.empty());
     s.view().OnTrayNotify(kTrayIconId, TrayMouse::RightUp);
-    s.rig.directory.visible = false;
+    s.rig.directory.visible[FakeDirectory::kMain] = false;
     s.view().OnTrayNotify(kTrayIconId, TrayMouse::RightUp);
     ASSERT_EQ(s.rig.shell.menus.size(), 2u);
     EXPECT_FALSE(s.rig.shell.menus[0].showEnabled);
@@ -304,7 +195,7 @@ TEST(MainViewTimers, SnowAndDiamondDustWindowsComeFromTheirTimers)
             }
         }
         EXPECT_EQ(ticks, c.windows);
-        EXPECT_EQ(static_cast<int>(s.in.doc->ArrivalListOf(c.kind)->size()), c.windows);
+        EXPECT_EQ(static_cast<int>(s.in.doc->m_viewState.ArrivalListOf(c.kind)->size()), c.windows);
         for (const ArrivalRequest& request : s.rig.windows.requests) {
             EXPECT_EQ(request.kind, c.kind);
             EXPECT_TRUE(request.random1 >= 1 && request.random1 <= 99 && request.random2 >= 1 &&
@@ -327,7 +218,7 @@ TEST(MainViewTimers, SecondSnowMessageStartsTheCountAgain)
         ++ticks;
     }
     EXPECT_EQ(ticks, 21);
-    EXPECT_EQ(s.in.doc->m_listSnow.size(), 31u);
+    EXPECT_EQ(s.in.doc->m_viewState.m_listSnow.size(), 31u);
 }
 
 TEST(MainViewTimers, PresencePeriodIsClampedAndJidouRunsOneCycle)
@@ -358,7 +249,7 @@ TEST(MainViewTimers, JidouCycleRunsOnceOnTheRealTimer)
     Solo s;
     s.profile().writeInt("Settings", "jidou", 1);
     s.view().OnCreate();
-    EXPECT_FALSE(WaitFor([&] { return s.rig.sent.size() > 1; }, 500));
+    EXPECT_FALSE(waitFor([&] { return s.rig.sent.size() > 1; }, 500));
     EXPECT_EQ(s.rig.sent, (std::vector<std::int32_t>{PRESENCE_HELLO}));
     EXPECT_FALSE(s.view().IsTimerActive(ID_TIMER_PRESENCE));
 }
@@ -391,8 +282,8 @@ TEST(MainViewPresence, ABurstOfHellosRebuildsThePeerListDialogOnce)
             1, PRESENCE_HELLO, BuildPresencePayload(util, {"g", "PC" + std::to_string(i), "u"}));
         out.writeDatagram(datagram.data(), static_cast<qint64>(datagram.size()), QHostAddress::LocalHost, 30144);
     }
-    ASSERT_TRUE(WaitFor([&] { return in.doc->m_listPeers.Peers().size() == kHellos; }, 5000));
-    ASSERT_TRUE(WaitFor([&] { return rig.windows.peers.rebuilds > 0; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return in.doc->m_listPeers.Peers().size() == kHellos; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return rig.windows.peers.rebuilds > 0; }, 2000));
     EXPECT_LT(rig.windows.peers.rebuilds, kHellos / 10);
 }
 
@@ -419,7 +310,7 @@ TEST(MainViewLifeCycle, PeerListOpensAtStartUnlessSettingsSayNo)
         s.profile().writeInt("Settings", "naka", c.naka);
         s.view().OnCreate();
         EXPECT_EQ(s.rig.windows.peers.open, c.open);
-        EXPECT_EQ(s.in.doc->m_bPeerListShown, c.open);
+        EXPECT_EQ(s.in.doc->m_viewState.m_bPeerListShown, c.open);
     }
 }
 
@@ -453,7 +344,7 @@ TEST(MainViewLifeCycle, PeerListDialogFollowsTheCommands)
     s.view().OnToggleInfoList(0);
     EXPECT_TRUE(dlg.open);
     EXPECT_EQ(dlg.rebuilds, 1);
-    EXPECT_TRUE(s.in.doc->m_bPeerListShown);
+    EXPECT_TRUE(s.in.doc->m_viewState.m_bPeerListShown);
     s.view().OnToggleInfoList(0);
     EXPECT_FALSE(dlg.open);
     s.view().OnToggleInfoList(1);  // the frame was hidden: stays closed
@@ -461,8 +352,8 @@ TEST(MainViewLifeCycle, PeerListDialogFollowsTheCommands)
     s.view().OnToggleInfoList(0);
     s.view().OnCommand(ID_VIEW_HIDE_TO_TRAY);
     EXPECT_FALSE(dlg.open);
-    EXPECT_FALSE(s.in.doc->m_bPeerListShown);
-    EXPECT_FALSE(s.rig.directory.visible);
+    EXPECT_FALSE(s.in.doc->m_viewState.m_bPeerListShown);
+    EXPECT_FALSE(s.rig.directory.visible.at(FakeDirectory::kMain));
     s.view().RunPresenceCycle(0);
     EXPECT_EQ(dlg.rebuilds, 2);  // only while open
 }
@@ -526,14 +417,14 @@ TEST(MainViewArrivals, DisplaysByKind)
     EXPECT_EQ(requests[2].index, 1);
     EXPECT_EQ(requests[2].msg.m_strSubject, "m2");
     EXPECT_EQ(requests[3].screenHeight, 1024);
-    EXPECT_EQ(s.in.doc->m_listMemo.size(), 2u);
+    EXPECT_EQ(s.in.doc->m_viewState.m_listMemo.size(), 2u);
     EXPECT_EQ(s.in.prompt.texts(),
               (std::vector<std::string>{murex::cp932("「Murex21」をﾊﾞｰｼﾞｮﾝｱｯﾌﾟして下さい")}));
     EXPECT_TRUE(s.view().IsTimerActive(ID_TIMER_BLINK));
 
     EXPECT_EQ(s.view().CloseMemoWindow(Arrival(MSGKIND_MEMO, "m1")), 1);
     EXPECT_EQ(s.view().CloseMemoWindow(Arrival(MSGKIND_MEMO, "m1")), 0);
-    EXPECT_EQ(s.in.doc->m_listMemo.size(), 1u);
+    EXPECT_EQ(s.in.doc->m_viewState.m_listMemo.size(), 1u);
     EXPECT_EQ(s.rig.windows.alive, 4);
 }
 
@@ -553,7 +444,7 @@ TEST(MainViewArrivals, ChatLinesGoToTheWindowOfTheirWriter)
     s.view().OnChatLine(line("bob", "HOSTC", "3"), 0);
     s.view().OnChatLine(line("carol", "HOSTB", "4"), 0);
     s.view().OnChatLine(line("carol", "HOSTB", "ignored"), 1);
-    const auto& chats = s.in.doc->m_listChat;
+    const auto& chats = s.in.doc->m_viewState.m_listChat;
     ASSERT_EQ(chats.size(), 3u);
     const auto& first = static_cast<const FakeChat&>(*chats[0]);
     EXPECT_EQ(first.lines, (std::vector<std::string>{"bob:1", "bob:2"}));
@@ -583,7 +474,7 @@ TEST(MainViewArrivals, MessageWindowsAreNumberedAndFoundAgain)
     s.view().OnOpenMessageWindow(m);
     s.view().OnOpenMessageWindow(other);
     s.view().OnOpenMessageWindow(Arrival(MSGKIND_NORMAL, "nowhere"));
-    auto& list = doc.m_listMsgWnd;
+    auto& list = doc.m_viewState.m_listMsgWnd;
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list[1]->m_nId, 1);
     EXPECT_EQ(list[0]->m_nBox, BOX_SENT);
@@ -669,7 +560,7 @@ TEST(MainViewSend, EveryRecipientIsTriedAndTheUnreachableAreNamed)
               (std::vector<CRecipient>{{"g", "HOSTB", "bob"}, {"g", "HOSTD", "dave"}}));
     EXPECT_FALSE(p.a->doc->m_bUndoReady);  // two computers took it: undo could take back only one
 
-    ASSERT_TRUE(WaitFor([&] { return !p.b->doc->m_listReceived.empty() && !d.view.arrived.empty(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !p.b->doc->m_listReceived.empty() && !d.view.arrived.empty(); }, 5000));
     const auto texts = p.a->prompt.texts();
     const auto named = [&](const std::string& host) {
         return std::count_if(texts.begin(), texts.end(), [&](const std::string& t) {
@@ -686,7 +577,7 @@ TEST(MainViewSend, EveryRecipientIsTriedAndTheUnreachableAreNamed)
     EXPECT_EQ(atD.m_strToHost, "HOSTD");
     EXPECT_EQ(p.b->doc->m_listReceived.front().m_time, rigA.now);
     // Both replies 6000 reach A's sent box.
-    EXPECT_TRUE(WaitFor([&] { return p.a->doc->m_listSent.size() == 2; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return p.a->doc->m_listSent.size() == 2; }, 5000));
 }
 
 TEST(MainViewSend, UndoIsOfferedOnlyWhenExactlyOneComputerTookTheMessage)
@@ -726,7 +617,7 @@ TEST(MainViewSend, NoOwnComputerNameSendsNothing)
     EXPECT_TRUE(rigA.windows.compose.m_listSend.empty());
     EXPECT_TRUE(rigA.windows.compose.m_listReceived.empty());
     EXPECT_FALSE(p.a->doc->m_bUndoReady);
-    EXPECT_FALSE(WaitFor([&] { return !p.b->doc->m_listReceived.empty(); }, 200));
+    EXPECT_FALSE(waitFor([&] { return !p.b->doc->m_listReceived.empty(); }, 200));
 }
 
 // A name server that never answers: presence-known peers are reached without asking it, and an
@@ -762,7 +653,7 @@ TEST(MainViewSend, AHangingNameServerHoldsOnlyTheNamesPresenceDoesNotKnow)
     const auto start = std::chrono::steady_clock::now();
     rigA.windows.compose.m_listSend = {{"g", "HOSTB", "bob"}};
     EXPECT_EQ(rigA.view->OnSendComposed({.m_strSubject = "hi", .m_strBody = "b", .m_nKind = 1}), 1);
-    ASSERT_TRUE(WaitFor([&] { return p.a->doc->m_listSent.size() == 1; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return p.a->doc->m_listSent.size() == 1; }, 5000));
     const auto delivered = std::chrono::steady_clock::now() - start;
     EXPECT_LT(delivered, std::chrono::milliseconds(500));
     EXPECT_EQ(p.b->doc->m_listReceived.size(), 1u);
@@ -786,7 +677,7 @@ TEST(MainViewSend, AHangingNameServerHoldsOnlyTheNamesPresenceDoesNotKnow)
         gate->open = true;
     }
     gate->opened.notify_all();
-    EXPECT_TRUE(WaitFor([&] { return resolver.LookupsRunning() == 0; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return resolver.LookupsRunning() == 0; }, 2000));
 }
 
 TEST(MainViewArrivalsOnChannels, DeclinedDisplaysAreAnswered7001)
@@ -794,7 +685,7 @@ TEST(MainViewArrivalsOnChannels, DeclinedDisplaysAreAnswered7001)
     ViewPair p;
     p.b->profile.writeInt("Settings", "bobtokusyu", 1);
     ASSERT_TRUE(DocPair::Send(*p.a, DocPair::Message(*p.a, *p.b, "ufo")));
-    ASSERT_TRUE(WaitFor([&] { return p.a->prompt.texts().size() == 1; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return p.a->prompt.texts().size() == 1; }, 5000));
     EXPECT_NE(p.a->prompt.texts()[0].find(murex::cp932("特殊ﾒｯｾｰｼﾞの効果を断りました")), std::string::npos);
     EXPECT_TRUE(p.rigB.windows.requests.empty());
     EXPECT_TRUE(p.viewB().IsTimerActive(ID_TIMER_BLINK));
@@ -816,13 +707,13 @@ TEST(MainViewArrivalsOnChannels, NetworkUndoTable)
         ViewPair p;
         const CMsg msg = DocPair::Message(*p.a, *p.b, "undo me");
         ASSERT_TRUE(DocPair::Send(*p.a, msg));
-        ASSERT_TRUE(WaitFor([&] { return p.a->doc->m_listSent.size() == 1; }, 5000));
-        ASSERT_EQ(p.b->doc->m_listArrived.size(), 1u);
+        ASSERT_TRUE(waitFor([&] { return p.a->doc->m_listSent.size() == 1; }, 5000));
+        ASSERT_EQ(p.b->doc->m_viewState.m_listArrived.size(), 1u);
         if (!c.storedAtB) p.b->doc->RemoveMsg(p.b->doc->m_listReceived, msg);
         p.rigB.runner.running = c.workerRuns;
 
         ASSERT_EQ(p.a->doc->SendUndoRequest(msg), 1);
-        ASSERT_TRUE(WaitFor([&] { return !p.a->prompt.texts().empty(); }, 5000));
+        ASSERT_TRUE(waitFor([&] { return !p.a->prompt.texts().empty(); }, 5000));
         const std::string told = p.a->prompt.texts().front();
         const char* expected = c.answer == MSGRES_UNDO_DONE        ? "成功しました"
                                : c.answer == MSGRES_UNDO_NOT_FOUND ? "相手が先に削除した"
@@ -831,7 +722,7 @@ TEST(MainViewArrivalsOnChannels, NetworkUndoTable)
         EXPECT_EQ(p.a->doc->m_listSent.size(), c.answer == MSGRES_UNDO_DONE ? 0u : 1u);
         EXPECT_EQ(p.b->doc->m_listReceived.size(), c.answer == MSGRES_UNDO_LATER ? 1u : 0u);
         // The displays close whether the message was found or not, but not while a job runs.
-        EXPECT_EQ(p.b->doc->m_listArrived.size(), c.answer == MSGRES_UNDO_LATER ? 1u : 0u);
+        EXPECT_EQ(p.b->doc->m_viewState.m_listArrived.size(), c.answer == MSGRES_UNDO_LATER ? 1u : 0u);
         EXPECT_EQ(p.viewB().IsTimerActive(ID_TIMER_BLINK), c.answer == MSGRES_UNDO_LATER);
     }
 }

@@ -11,10 +11,10 @@
 
 namespace {
 
-using doctest::DocPair;
-using doctest::Instance;
+using murex::test::DocPair;
+using murex::test::Instance;
 
-std::string ReadFile(const std::string& path)
+std::string readFile(const std::string& path)
 {
     std::string out;
     murex::readWholeFile(path, out, 1 << 24);
@@ -24,7 +24,7 @@ std::string ReadFile(const std::string& path)
 int RecordsIn(const std::string& path)
 {
     CMsgItemList list;
-    ReadBoxRecords(ReadFile(path), list);
+    ReadBoxRecords(readFile(path), list);
     return static_cast<int>(list.size());
 }
 
@@ -333,18 +333,18 @@ TEST(ListReceipt, OnlyASentNoticeMarksARowOpened)
         list.OnInitialUpdate();
         list.OnRowSelected(0);
         // The notice goes out without holding the list; its outcome marks the row.
-        EXPECT_TRUE(murex::test::WaitFor([&] { return b.doc->PendingSends() == 0; }, 10000)) << c.name;
+        EXPECT_TRUE(murex::test::waitFor([&] { return b.doc->PendingSends() == 0; }, 10000)) << c.name;
         const std::string expected = murex::cp932(c.opened ? "済" : "未");
         EXPECT_EQ(list.Rows()[0].state, expected) << c.name;
         CMsgItemList onFile;
-        ReadBoxRecords(ReadFile(b.doc->m_strAcceptFile), onFile);
+        ReadBoxRecords(readFile(b.doc->m_strAcceptFile), onFile);
         ASSERT_EQ(onFile.size(), 1u);
         EXPECT_EQ(onFile.front().m_nState, c.opened ? 1 : 0) << c.name;
         EXPECT_EQ(seen.shown, std::vector<std::string>{m.m_strBody}) << c.name;  // the body shows in every case
         const bool notice = c.listed && c.reachable && c.state == 0;
         EXPECT_EQ(seen.mailSeen, notice ? 1 : 0) << c.name;
         if (notice) {
-            EXPECT_TRUE(murex::test::WaitFor(
+            EXPECT_TRUE(murex::test::waitFor(
                 [&] { return pair.a->doc->m_listSent.front().m_nState == MSGSTATE_OPENED; }, 5000))
                 << c.name;
         }

@@ -14,7 +14,8 @@
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
 #include "platform/profile.h"
-#include "platform/prompt.h"
+#include "read_file.h"
+#include "scripted_prompt.h"
 #include "test_env.h"
 #include "unprivileged.h"
 
@@ -25,7 +26,7 @@ namespace {
 class DocBoxes : public testing::Test {
 protected:
     murex::Profile profile{murex::test::testHome() + "/home/.config/quillon/Murex21.ini"};
-    murex::ScriptedPrompt prompt;
+    murex::test::ScriptedPrompt prompt;
     murex::test::FixedUser startup{"taro"};
     CMurexDoc doc{
         DocServices{.profile = &profile, .prompt = &prompt, .startup = &startup, .hostName = "PC01"}};
@@ -59,12 +60,7 @@ protected:
     }
 };
 
-std::string readFile(const std::string& path)
-{
-    std::string out;
-    murex::readWholeFile(path, out, 1 << 24);
-    return out;
-}
+using murex::test::readFile;
 
 }  // namespace
 
@@ -186,7 +182,7 @@ TEST_F(DocBoxes, FailedSaveIsReportedAndLosesNothing)
     const std::string before = readFile(doc.m_strAcceptFile);
     doc.AddToBox(doc.m_listReceived, msg("new"));
 
-    const auto saved = murex::test::RunInReadOnlyFolder(doc.m_strUserDir, [&] {
+    const auto saved = murex::test::runInReadOnlyFolder(doc.m_strUserDir, [&] {
         return doc.SaveBox(doc.m_listReceived, doc.m_strAcceptFile) || prompt.texts().size() != 1;
     });
     ASSERT_TRUE(saved.has_value()) << "could not give up root";

@@ -10,7 +10,7 @@
 #include "platform/app_dir.h"
 #include "platform/cp932.h"
 #include "platform/profile.h"
-#include "platform/prompt.h"
+#include "scripted_prompt.h"
 #include "test_env.h"
 
 using murex::PromptAnswer;
@@ -49,7 +49,7 @@ std::string freshProfilePath()
 
 struct Fixture {
     murex::Profile profile{freshProfilePath()};
-    murex::ScriptedPrompt prompt;
+    murex::test::ScriptedPrompt prompt;
     FakeStartup startup;
 
     std::unique_ptr<CMurexDoc> start()

@@ -1,38 +1,25 @@
 #include "core/murex_tool.h"
 #include "core/recipient_list.h"
-#include "core/window_directory.h"
 
 #include <gmock/gmock.h>
 
 #include <map>
 
+#include "fake_directory.h"
 #include "platform/cp932.h"
 
 namespace {
 
 // Windows by title; a message box titled like the main window is among them.
-class FakeWindows : public WindowDirectory {
-public:
-    static constexpr WindowId kMain = 1;
+struct FakeWindows : murex::test::FakeDirectory {
     static constexpr WindowId kMessageBox = 2;
     static constexpr WindowId kChat = 3;
 
-    std::optional<WindowId> mainWindow() const override
+    FakeWindows()
     {
-        return hasMain ? std::optional(kMain) : std::nullopt;
+        titles = {{"Murex21", kMessageBox}, {"chat", kChat}};
+        visible = {{kMain, true}, {kMessageBox, true}, {kChat, false}};
     }
-    std::optional<WindowId> findTopLevel(std::string_view title) const override
-    {
-        if (title == "Murex21") return kMessageBox;
-        if (title == "chat") return kChat;
-        return std::nullopt;
-    }
-    bool isVisible(WindowId w) const override { return visible.at(w); }
-    void hide(WindowId w) override { visible[w] = false; }
-    void showAndActivate(WindowId w) override { visible[w] = true; }
-
-    bool hasMain = true;
-    std::map<WindowId, bool> visible{{kMain, true}, {kMessageBox, true}, {kChat, false}};
 };
 
 }  // namespace

@@ -8,9 +8,10 @@
 #include "core/presence.h"
 #include "doc_pair.h"
 #include "platform/cp932.h"
+#include "doc_access.h"
 
-using doctest::DocPair;
-using doctest::Instance;
+using murex::test::DocPair;
+using murex::test::Instance;
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST(PeerChecks, RepliesArriveWhileACycleHasEmptiedTheListAndOnlyFromWhereTheMes
         // A forged answer to the same message from another address comes first and is dropped.
         sendFrom("127.0.0.3", a, CHANNEL_REPLY, WriteMsgRecord(ReplyTo(msg, MSGRES_ACCEPTED)));
 
-        ASSERT_TRUE(doctest::WaitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
+        ASSERT_TRUE(murex::test::waitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
         const CMsgItem& filed = a.doc->m_listSent.front();
         EXPECT_EQ(filed.m_nResult, c.result);
         EXPECT_EQ(filed.m_nState, c.state);
@@ -107,7 +108,7 @@ TEST(PeerChecks, RepliesArriveWhileACycleHasEmptiedTheListAndOnlyFromWhereTheMes
         CMsg held;
         CMurexDoc::ItemToMsg(b.doc->m_listReceived.front(), held);
         EXPECT_EQ(b.doc->SendOpenedNotice(held), 1);
-        ASSERT_TRUE(doctest::WaitFor([&] { return !a.view.listCodes.empty(); }, kWaitMs));
+        ASSERT_TRUE(murex::test::waitFor([&] { return !a.view.listCodes.empty(); }, kWaitMs));
         EXPECT_EQ(a.doc->m_listSent.front().m_nState, MSGSTATE_OPENED);
     }
 }
@@ -118,11 +119,11 @@ TEST(PeerChecks, UndoAnswersAndChatRefusalsComeOnlyFromWhereTheRequestWent)
     Instance &a = *office.a, &b = *office.b;
     const CMsg msg = DocPair::Message(a, b, "undo after a cycle");
     ASSERT_TRUE(DocPair::Send(a, msg));
-    ASSERT_TRUE(doctest::WaitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
+    ASSERT_TRUE(murex::test::waitFor([&] { return a.doc->m_listSent.size() == 1; }, kWaitMs));
     office.CycleAtA();
     ASSERT_EQ(a.doc->SendUndoRequest(msg), 1);
     sendFrom("127.0.0.3", a, CHANNEL_REPLY, WriteMsgRecord(ReplyTo(msg, MSGRES_UNDO_NOT_FOUND)));
-    ASSERT_TRUE(doctest::WaitFor([&] { return a.doc->m_listSent.empty(); }, kWaitMs));
+    ASSERT_TRUE(murex::test::waitFor([&] { return a.doc->m_listSent.empty(); }, kWaitMs));
     EXPECT_EQ(a.prompt.texts(),
               std::vector<std::string>{murex::cp932("ﾈｯﾄﾜｰｸｱﾝﾄﾞｩに成功しました！証拠は全て消えました！(＾＾V)")});
 
@@ -143,10 +144,10 @@ TEST(PeerChecks, UndoAnswersAndChatRefusalsComeOnlyFromWhereTheRequestWent)
     std::swap(forged.m_strFrom, forged.m_strTo);
     std::swap(forged.m_strFromHost, forged.m_strToHost);
     forged.m_nResult = MSGRES_CHAT_REFUSED;
-    const ChannelListener& replies = *a.doc->Listener(CHANNEL_REPLY);
+    const ChannelListener& replies = *murex::test::DocAccess::Listener(*a.doc, CHANNEL_REPLY);
     const int before = replies.acceptedConnections();
     sendFrom("127.0.0.3", a, CHANNEL_REPLY, WriteMsgRecord(forged));
-    ASSERT_TRUE(doctest::WaitFor(
+    ASSERT_TRUE(murex::test::waitFor(
         [&] { return replies.acceptedConnections() == before + 2 && replies.openConnections() == 0; }, kWaitMs));
     EXPECT_EQ(a.prompt.texts(),
               std::vector<std::string>{
@@ -173,16 +174,16 @@ TEST(PeerChecks, AComputerNameCannotBeTakenOverByAHello)
         // The genuine computer's records are accepted, the impostor's claiming its name are not.
         sendFrom("127.0.0.3", a, CHANNEL_MSG, WriteMsgRecord(DocPair::Message(b, a, "from the impostor")));
         ASSERT_TRUE(DocPair::Send(b, DocPair::Message(b, a, "from bob")));
-        const ChannelListener& messages = *a.doc->Listener(CHANNEL_MSG);
-        ASSERT_TRUE(doctest::WaitFor(
+        const ChannelListener& messages = *murex::test::DocAccess::Listener(*a.doc, CHANNEL_MSG);
+        ASSERT_TRUE(murex::test::waitFor(
             [&] { return messages.acceptedConnections() == 2 && messages.openConnections() == 0; }, kWaitMs));
         ASSERT_EQ(a.doc->m_listReceived.size(), 1u);
         EXPECT_EQ(a.doc->m_listReceived.front().m_strSubject, "from bob");
 
         // What A sends to HOSTB goes to the genuine computer.
         ASSERT_TRUE(DocPair::Send(a, DocPair::Message(a, b, "to bob")));
-        ASSERT_TRUE(doctest::WaitFor([&] { return b.doc->m_listReceived.size() == 1; }, kWaitMs));
-        EXPECT_EQ(c.doc->Listener(CHANNEL_MSG)->acceptedConnections(), 0);
+        ASSERT_TRUE(murex::test::waitFor([&] { return b.doc->m_listReceived.size() == 1; }, kWaitMs));
+        EXPECT_EQ(murex::test::DocAccess::Listener(*c.doc, CHANNEL_MSG)->acceptedConnections(), 0);
 
         // A cycle in which the genuine computer was heard still keeps the name.
         office.CycleAtA();
@@ -195,7 +196,7 @@ TEST(PeerChecks, AComputerNameCannotBeTakenOverByAHello)
         office.atA.Hello("HOSTB", impostorUser, "127.0.0.3");
         EXPECT_EQ(a.doc->AddressesOf("HOSTB"), std::vector<QHostAddress>{QHostAddress("127.0.0.3")});
         ASSERT_TRUE(DocPair::Send(a, DocPair::Message(a, b, "to the new address")));
-        ASSERT_TRUE(doctest::WaitFor([&] { return c.doc->m_listReceived.size() == 1; }, kWaitMs));
+        ASSERT_TRUE(murex::test::waitFor([&] { return c.doc->m_listReceived.size() == 1; }, kWaitMs));
         EXPECT_EQ(c.doc->m_listReceived.front().m_strSubject, "to the new address");
         EXPECT_EQ(b.doc->m_listReceived.size(), 1u);
     }

@@ -10,19 +10,14 @@
 #include <unistd.h>
 
 #include "platform/cp932.h"
+#include "read_file.h"
 #include "test_env.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using murex::test::readFile;
 
 void WriteFile(const std::string& path, std::string_view bytes)
 {
@@ -79,6 +74,16 @@ TEST(PeerList, LookupsTakeTheFirstMatch)
     EXPECT_TRUE(peers.Peers().empty());
     EXPECT_FALSE(peers.FindPeer("PC2", "hana"));
     EXPECT_FALSE(peers.LookupPeer("hana - PC2", group, host, user));
+
+    // Two peers with one label from different names: the first appended answers, then the other.
+    peers.AddPeer("G", "b - c", "a", PEER_ACCEPTING);
+    peers.AddPeer("G", "c", "a - b", PEER_ACCEPTING);
+    ASSERT_TRUE(peers.LookupPeer("a - b - c", group, host, user));
+    EXPECT_EQ(host, "b - c");
+    EXPECT_TRUE(peers.RemovePeer("G", "b - c", "a"));
+    ASSERT_TRUE(peers.LookupPeer("a - b - c", group, host, user));
+    EXPECT_EQ(host, "c");
+    EXPECT_EQ(user, "a - b");
 }
 
 TEST(PeerList, ListHasACap)
@@ -164,7 +169,7 @@ TEST(PeerList, RefuseFileRoundTrip)
     for (const std::string& label : {japanese, std::string(), std::string("hana - PC2")})
         peers.ToggleRefused(label);
     ASSERT_TRUE(peers.SaveRefused(path));
-    EXPECT_EQ(ReadFile(path), japanese + "\r\n\r\nhana - PC2\r\n");
+    EXPECT_EQ(readFile(path), japanese + "\r\n\r\nhana - PC2\r\n");
 
     PeerList loaded;
     loaded.ToggleRefused("stale");
@@ -209,7 +214,7 @@ TEST(PeerList, RefuseFileMissingOrUnusable)
     ::chmod(murex::test::testHome().c_str(), 0700);
     if (::geteuid() != 0) {  // root writes anyway
         EXPECT_FALSE(saved);
-        EXPECT_EQ(ReadFile(kept), "old\r\n");
+        EXPECT_EQ(readFile(kept), "old\r\n");
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <cstddef>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -13,9 +14,11 @@
 #include <unistd.h>
 
 #include "core/line_source.h"
+#include "core/utility_gui.h"
 #include "platform/cp932.h"
 #include "platform/msvc_rand.h"
-#include "platform/prompt.h"
+#include "read_file.h"
+#include "scripted_prompt.h"
 #include "test_env.h"
 
 namespace fs = std::filesystem;
@@ -29,13 +32,7 @@ std::string dir(const std::string& name)
     return path;
 }
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using murex::test::readFile;
 
 void writeFile(const std::string& path, std::string_view bytes)
 {
@@ -47,8 +44,8 @@ public:
     explicit Lines(std::vector<std::string> lines, int count = -2) : lines_(std::move(lines)), count_(count)
     {
     }
-    int lineCount() const override { return count_ == -2 ? static_cast<int>(lines_.size()) : count_; }
-    std::string line(int index) const override { return lines_.at(static_cast<std::size_t>(index)); }
+    int LineCount() const override { return count_ == -2 ? static_cast<int>(lines_.size()) : count_; }
+    std::string Line(int index) const override { return lines_.at(static_cast<std::size_t>(index)); }
 
 private:
     std::vector<std::string> lines_;
@@ -113,14 +110,18 @@ TEST(Utility, NumberTextsIgnoreTheLocale)
 {
     const CUtility u;
     const std::string old = std::setlocale(LC_NUMERIC, nullptr);
-    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
     EXPECT_EQ(u.DoubleToStr(36892.5), "36892.500000");
     EXPECT_EQ(u.DoubleToStr1(-0.05), "-0.1");
     EXPECT_DOUBLE_EQ(u.StrToDouble("  36892.75xyz"), 36892.75);
     EXPECT_DOUBLE_EQ(u.StrToDouble("+1.5"), 1.5);
     EXPECT_EQ(u.StrToDouble("abc"), 0.0);
     std::setlocale(LC_NUMERIC, old.c_str());
+}
 
+TEST(Utility, WholeNumbersAndAngles)
+{
+    const CUtility u;
     EXPECT_EQ(u.IntToStr(-12), "-12");
     EXPECT_EQ(u.StrToLong(" \t-12abc"), -12);
     EXPECT_EQ(u.StrToLong("+7"), 7);
@@ -226,7 +227,7 @@ TEST(UtilityFiles, ListSubFolders)
 
 TEST(UtilityFiles, ShredOverwritesTheDataBeforeDeleting)
 {
-    murex::ScriptedPrompt prompts;
+    murex::test::ScriptedPrompt prompts;
     const CUtility u(&prompts);
     const std::string base = dir("shred");
     writeFile(base + "/secret", "hello");
@@ -240,7 +241,7 @@ TEST(UtilityFiles, ShredOverwritesTheDataBeforeDeleting)
 
 TEST(UtilityFiles, ShredFailuresAreShownAndLeaveFilesAlone)
 {
-    murex::ScriptedPrompt prompts;
+    murex::test::ScriptedPrompt prompts;
     const CUtility u(&prompts);
     const std::string base = dir("shred2");
     const std::string missing = base + "/missing";
@@ -258,7 +259,7 @@ TEST(UtilityFiles, ShredFailuresAreShownAndLeaveFilesAlone)
 
 TEST(UtilityFiles, SaveEditTextWritesWholeLines)
 {
-    murex::ScriptedPrompt prompts;
+    murex::test::ScriptedPrompt prompts;
     const CUtility u(&prompts);
     const std::string path = dir("edit") + "/out.txt";
     std::size_t size = 0;
@@ -279,7 +280,7 @@ TEST(UtilityFiles, SaveEditTextWritesWholeLines)
 
 TEST(UtilityFiles, SaveEditTextFailures)
 {
-    murex::ScriptedPrompt prompts;
+    murex::test::ScriptedPrompt prompts;
     const CUtility u(&prompts);
     const std::string path = dir("edit2") + "/out.txt";
     writeFile(path, "old");
@@ -382,6 +383,21 @@ TEST(Utility, RotatePointAndFigure)
     EXPECT_EQ(scaled, (std::array<QPoint, 4>{QPoint(7, 7), QPoint(7, 12), QPoint(10, 12), QPoint(10, 7)}));
 }
 
+// Records what the toolbox asks of the window system.
+struct FakeGui : UtilityGui {
+    std::optional<QSize> screen;
+    mutable std::vector<QUrl> opened;
+    mutable std::vector<TextPaint> painted;
+    std::optional<QSize> PrimaryScreenSize() const override { return screen; }
+    bool OpenUrl(const QUrl& url) const override
+    {
+        opened.push_back(url);
+        return true;
+    }
+    int LogicalDpiY(QPainter&) const override { return 144; }
+    void PaintText(QPainter&, const TextPaint& paint, const QColor&) const override { painted.push_back(paint); }
+};
+
 TEST(Utility, ScreenAndShellTargets)
 {
     const QSize screen(800, 600);
@@ -398,5 +414,51 @@ TEST(Utility, ScreenAndShellTargets)
     for (const char* refused :
          {"", "javascript:alert(1)", "smb://host/share", "x-scheme:run", "relative/path", "\x81"})
         EXPECT_FALSE(CUtility::ShellTargetUrl(refused).isValid()) << refused;
-    EXPECT_FALSE(CUtility().ShellOpen("javascript:alert(1)"));
+
+    FakeGui gui;
+    const CUtility u(nullptr, &gui);
+    EXPECT_FALSE(u.IsOnScreen({0, 0}));  // no screen
+    gui.screen = screen;
+    EXPECT_TRUE(u.IsOnScreen({799, 599}));
+    EXPECT_FALSE(u.IsOnScreen({800, 10}));
+
+    EXPECT_FALSE(u.ShellOpen("javascript:alert(1)"));
+    EXPECT_TRUE(u.ShellOpen("http://example.com/a b"));
+    EXPECT_EQ(gui.opened, std::vector<QUrl>{QUrl("http://example.com/a%20b")});
+    EXPECT_FALSE(CUtility().ShellOpen("http://example.com/"));  // no desktop to hand it to
+}
+
+// Stands for the painter or colour a widget passes; core has neither type, and the fake never
+// looks at them.
+template <typename T> T& Untouched()
+{
+    alignas(std::max_align_t) static unsigned char storage[64];
+    return reinterpret_cast<T&>(storage);
+}
+
+TEST(Utility, DrawingHandsTheTurnedLineToTheWindowSystem)
+{
+    FakeGui gui;
+    const CUtility u(nullptr, &gui);
+    auto& painter = Untouched<QPainter>();
+    const auto& color = Untouched<QColor>();
+    u.DrawRotatedText(painter, 2000, 2000, 7, "Murex21", 20, 900, color, 1.0);
+    TextFont font;
+    font.height = -10;
+    font.faceName = murex::cp932("ＭＳ ゴシック");
+    u.DrawFontText(painter, 5, 6, "x", font, color);
+    CUtility().DrawFontText(painter, 5, 6, "x", font, color);  // without a window system: nothing
+
+    ASSERT_EQ(gui.painted.size(), 2u);
+    const TextPaint& turned = gui.painted[0];
+    EXPECT_EQ(turned.topLeft, QPoint(180, 200));  // RotateFigure's first corner, in pixels
+    EXPECT_EQ(turned.angle, 90.0);
+    EXPECT_EQ(turned.pixelSize, 20);
+    EXPECT_EQ(turned.weight, 700);
+    EXPECT_TRUE(turned.serif);
+    const TextPaint& level = gui.painted[1];
+    EXPECT_EQ(level.topLeft, QPoint(5, 6));
+    EXPECT_EQ(level.pixelSize, 20);  // 10 points at 144 dots per inch
+    EXPECT_EQ(level.weight, 400);
+    EXPECT_EQ(level.faceName, QString::fromUtf8("ＭＳ ゴシック"));
 }

@@ -224,7 +224,7 @@ TEST(CipherFile, GoldenFilesFreezeTheFormat)
         const std::string path = std::string(MUREX_CRYPT_TEST_DATA) + "/" + g.file;
         const Written w = WriteFixture(g.plain, "golden password");
         if (std::getenv("MUREX_WRITE_GOLDEN")) murex::replaceFileAtomically(path, w.file, nullptr, 0644);
-        const std::string golden = ReadFile(path);
+        const std::string golden = readFile(path);
         ASSERT_FALSE(golden.empty());
         EXPECT_EQ(w.file, golden);
 

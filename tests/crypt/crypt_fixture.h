@@ -15,6 +15,7 @@
 #include "crypt/cipher_file.h"
 #include "crypt/crypt_job.h"
 #include "platform/atomic_file.h"
+#include "read_file.h"
 #include "test_env.h"
 
 namespace crypt_test {
@@ -42,12 +43,7 @@ inline std::string FreshFolder()
     return folder;
 }
 
-inline std::string ReadFile(const std::string& path)
-{
-    std::string bytes;
-    murex::readWholeFile(path, bytes, 1u << 30);
-    return bytes;
-}
+using murex::test::readFile;
 
 inline bool Exists(const std::string& path)
 {

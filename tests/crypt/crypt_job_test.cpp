@@ -94,7 +94,7 @@ TEST(CryptJob, TextRoundTripsThroughTheWorkerThread)
         std::int32_t result = 0;
         const std::string folder = Encrypt(c.plain, prompts, result);
         ASSERT_EQ(result, JOBRES_ENCRYPTED);
-        const std::string cipher = ReadFile(folder + "mail_data.pdt.hv3");
+        const std::string cipher = readFile(folder + "mail_data.pdt.hv3");
         if (c.plain.size() > 16) {
             EXPECT_EQ(cipher.find(c.plain), std::string::npos);
         }
@@ -105,7 +105,7 @@ TEST(CryptJob, TextRoundTripsThroughTheWorkerThread)
 
         const DecryptRun run = Decrypt(folder, {prompts.newPassword});
         ASSERT_EQ(run.result, JOBRES_DECRYPTED);
-        EXPECT_EQ(ReadFile(folder + "mail_data.pdt"), c.plain);
+        EXPECT_EQ(readFile(folder + "mail_data.pdt"), c.plain);
         EXPECT_EQ(run.prompts->hintsShown, std::vector<std::string>{prompts.newHint});
         EXPECT_FALSE(Exists(folder + "mail_data.pdt.hv3"));
         EXPECT_FALSE(Exists(folder + "temp_data.pdt"));
@@ -140,7 +140,7 @@ TEST(CryptJob, PasswordAnswers)
     const std::string plain = CompressibleText(3000);
     const std::string folder = Encrypt(plain, encryptPrompts, encrypted);
     ASSERT_EQ(encrypted, JOBRES_ENCRYPTED);
-    const std::string cipher = ReadFile(folder + "mail_data.pdt.hv3");
+    const std::string cipher = readFile(folder + "mail_data.pdt.hv3");
 
     const std::string tryLeft = murex::cp932("残りﾁｬﾝｽ　");
     const struct {
@@ -205,7 +205,7 @@ TEST(CryptJob, SecondKeyMustMatchUnlessNoneWasSet)
     auto prompts = std::make_shared<FakePrompts>(encryptPrompts);
     encrypted = RunOnThread(job, prompts, std::make_shared<FakeReporter>());
     ASSERT_EQ(encrypted, JOBRES_ENCRYPTED);
-    const std::string cipher = ReadFile(folder + "mail_data.pdt.hv3");
+    const std::string cipher = readFile(folder + "mail_data.pdt.hv3");
 
     // The right password with another second key is a wrong try.
     DecryptRun run = Decrypt(folder, {"second key pass"}, {PromptAnswer::Yes}, "7");
@@ -215,7 +215,7 @@ TEST(CryptJob, SecondKeyMustMatchUnlessNoneWasSet)
     murex::replaceFileAtomically(folder + "mail_data.pdt.hv3", cipher);
     run = Decrypt(folder, {"second key pass"}, {}, "5");
     EXPECT_EQ(run.result, JOBRES_DECRYPTED);
-    EXPECT_EQ(ReadFile(folder + "mail_data.pdt"), "secret text");
+    EXPECT_EQ(readFile(folder + "mail_data.pdt"), "secret text");
 }
 
 TEST(CryptJob, CancelAtTheFirstProgressPointLeavesTheDestination)
@@ -229,7 +229,7 @@ TEST(CryptJob, CancelAtTheFirstProgressPointLeavesTheDestination)
     EXPECT_EQ(RunOnThread(job, std::make_shared<FakePrompts>(), reporter), JOBRES_CANCELLED);
     EXPECT_EQ(reporter->percents.size(), 1u);
     EXPECT_EQ(reporter->results, std::vector<std::int32_t>{JOBRES_CANCELLED});
-    EXPECT_EQ(ReadFile(folder + "mail_data.pdt.hv3"), "old destination");
+    EXPECT_EQ(readFile(folder + "mail_data.pdt.hv3"), "old destination");
     EXPECT_FALSE(Exists(folder + "temp_data.pdt"));
     EXPECT_FALSE(Exists(folder + "temp_hexa.pdt"));
 }
@@ -241,7 +241,7 @@ TEST(CryptJob, ACancelledPromptEndsWith804AndKeepsTheSource)
     std::int32_t result = 0;
     const std::string folder = Encrypt("a text nobody enciphered", prompts, result);
     EXPECT_EQ(result, JOBRES_PROMPT_CANCELLED);
-    EXPECT_EQ(ReadFile(folder + "mail_data.pdt"), "a text nobody enciphered");
+    EXPECT_EQ(readFile(folder + "mail_data.pdt"), "a text nobody enciphered");
     EXPECT_FALSE(Exists(folder + "mail_data.pdt.hv3"));
     EXPECT_FALSE(Exists(folder + "temp_data.pdt"));
     EXPECT_FALSE(Exists(folder + "temp_hexa.pdt"));
@@ -267,7 +267,7 @@ TEST(CryptJob, ASourceTheNewFileDoesNotHoldStays)
     reporter->path = job->m_strSource;
     EXPECT_EQ(RunOnThread(job, std::make_shared<FakePrompts>(), reporter), JOBRES_FILE_ERROR);
     EXPECT_EQ(reporter->paths, std::vector<std::string>{job->m_strSource});
-    EXPECT_EQ(ReadFile(folder + "mail_data.pdt"), "changed while it was enciphered");
+    EXPECT_EQ(readFile(folder + "mail_data.pdt"), "changed while it was enciphered");
     EXPECT_FALSE(Exists(folder + "mail_data.pdt.hv3"));
     EXPECT_FALSE(Exists(folder + "temp_data.pdt"));
 }
@@ -305,7 +305,7 @@ TEST(CryptJob, UserFileJob)
     // The user file's trailer opens with the prefix stored in it and the password.
     CCipher cipher;
     TrailerInfo info;
-    const std::string file = ReadFile(folder + "userfile.pdt");
+    const std::string file = readFile(folder + "userfile.pdt");
     ASSERT_EQ(ReadTrailer(cipher, file, Keys()[KEY_P], Keys()[KEY_Q], TrailerKeysOf(Keys()), info),
               TrailerStatus::Ok);
     EXPECT_EQ(info.secondKey, "12");

@@ -3,7 +3,7 @@
 #include "crypt/marked_block.h"
 #include "crypt_fixture.h"
 #include "platform/cp932.h"
-#include "platform/prompt.h"
+#include "scripted_prompt.h"
 
 using namespace crypt_test;
 
@@ -22,8 +22,8 @@ std::vector<std::string> SplitCrLf(const std::string& text)
 class FakeWindow : public MarkedTextWindow {
 public:
     explicit FakeWindow(std::string text = {}) { SetWindowText(std::move(text)); }
-    int lineCount() const override { return unknownCount ? -1 : static_cast<int>(lines.size()); }
-    std::string line(int index) const override { return lines[static_cast<std::size_t>(index)]; }
+    int LineCount() const override { return unknownCount ? -1 : static_cast<int>(lines.size()); }
+    std::string Line(int index) const override { return lines[static_cast<std::size_t>(index)]; }
     void SetWindowText(const std::string& text) override
     {
         this->text = text;
@@ -61,7 +61,7 @@ TEST(MarkedBlock, LayoutAtWidth70)
 TEST(MarkedBlock, ReadsBackAtEveryWidth)
 {
     CUtility util;
-    const std::string cipher = ReadFile(std::string(MUREX_CRYPT_TEST_DATA) + "/golden.hv3");
+    const std::string cipher = readFile(std::string(MUREX_CRYPT_TEST_DATA) + "/golden.hv3");
     for (const int width : {-5, 1, 70, 200, 250}) {
         SCOPED_TRACE(width);
         FakeWindow window("Dear Taro,\r\n" + MakeMarkedBlock(util, cipher, width) + "Regards");
@@ -105,7 +105,7 @@ TEST(MarkedBlock, GetCipherTextMessages)
         SCOPED_TRACE(c.name);
         FakeWindow window(c.text);
         window.unknownCount = c.unknownCount;
-        murex::ScriptedPrompt prompts;
+        murex::test::ScriptedPrompt prompts;
         EXPECT_EQ(GetCipherText(window, &prompts), c.expected);
         EXPECT_EQ(prompts.texts(), c.messages);
     }
@@ -142,12 +142,12 @@ TEST(MarkedBlock, ReplaceFirstBlock)
 TEST(MarkedBlock, WindowOperationsUseAndRemoveTheWorkFiles)
 {
     CUtility util;
-    murex::ScriptedPrompt prompts;
+    murex::test::ScriptedPrompt prompts;
     const std::string folder = FreshFolder();
     const std::string cipherPath = folder + "mail_data.pdt.hv3";
     const std::string plainPath = folder + "mail_data.pdt";
     const std::string tempPath = folder + "temp_data.pdt";
-    const std::string cipher = ReadFile(std::string(MUREX_CRYPT_TEST_DATA) + "/golden.hv3");
+    const std::string cipher = readFile(std::string(MUREX_CRYPT_TEST_DATA) + "/golden.hv3");
 
     murex::replaceFileAtomically(cipherPath, cipher);
     FakeWindow window("old text");

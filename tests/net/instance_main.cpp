@@ -24,23 +24,16 @@
 #include "core/broadcast_socket.h"
 #include "core/host_resolver.h"
 #include "core/main_view.h"
-#include "core/main_view_shell.h"
 #include "core/murex_doc.h"
 #include "core/presence.h"
-#include "core/startup_dialogs.h"
 #include "core/window_factory.h"
+#include "fake_shell.h"
+#include "fixed_user.h"
 #include "no_windows.h"
 #include "platform/profile.h"
-#include "platform/prompt.h"
+#include "scripted_prompt.h"
 
 namespace {
-
-struct OneUser : StartupDialogs {
-    explicit OneUser(std::string u) : user(std::move(u)) {}
-    WizardOutcome RunSetupWizard(CMurexDoc&) override { return {true, user, "pw", "", "", 12}; }
-    LoginOutcome RunLogin(CMurexDoc&) override { return {true, user, "pw", ""}; }
-    std::string user;
-};
 
 struct Arrival : ArrivalDisplay {
     explicit Arrival(CMsg m) : msg(std::move(m)) {}
@@ -54,20 +47,6 @@ struct HeadlessWindows : murex::test::NoWindows {
     {
         return std::make_unique<Arrival>(request.msg);
     }
-};
-
-struct HeadlessShell : MainViewShell {
-    void SetTrayIcon(int, const std::string&) override {}
-    void RemoveTrayIcon() override {}
-    void ShowTrayMenu(const TrayMenuState&) override {}
-    bool IsMainWindowVisible() const override { return false; }
-    void BringMainWindowToFront() override {}
-    void MakeMainWindowTopmost() override {}
-    void EndMainWindowTopmost() override {}
-    void SetWaitCursor(bool) override {}
-    int ScreenWidth() const override { return 1024; }
-    int ScreenHeight() const override { return 768; }
-    void SaveLayoutAndExit() override { QCoreApplication::quit(); }
 };
 
 std::map<std::string, std::string> ParseArgs(int argc, char** argv)
@@ -175,8 +154,8 @@ int main(int argc, char** argv)
     profile.writeString("Settings", "group", args["group"]);
     profile.writeInt("Settings", "brointkankaku", args.count("period") ? std::stoi(args["period"]) : 120);
     profile.writeInt("Settings", "try", 0);
-    murex::ScriptedPrompt prompt;
-    OneUser startup(args["user"]);
+    murex::test::ScriptedPrompt prompt;
+    murex::test::FixedUser startup(args["user"]);
     MapHostResolver resolver;  // unless given, peers are found by their presence datagrams
     std::istringstream peers(args["peers"]);
     for (std::string pair; std::getline(peers, pair, ',');)
@@ -198,7 +177,11 @@ int main(int argc, char** argv)
         return 1;
     }
     HeadlessWindows windows;
-    HeadlessShell shell;
+    murex::test::FakeShell shell;
+    shell.visible = false;
+    shell.screenWidth = 1024;
+    shell.screenHeight = 768;
+    shell.onExit = [] { QCoreApplication::quit(); };
     MainViewServices services{.doc = &doc, .windows = &windows, .shell = &shell};
     if (args.count("presence-to")) services.presenceTargets = {QHostAddress(QString::fromStdString(args["presence-to"]))};
     MainView view(services);

@@ -1,4 +1,6 @@
 // Exact output of the three coders for inputs whose encoding can be worked out by hand.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <packlet/packlet.h>
@@ -84,8 +86,8 @@ TEST(PackletGolden, Huffman100EqualBytes)
 TEST(PackletGolden, HuffmanTiesGoToTheLowerIndex)
 {
     // A and B weigh 50 each, "AA" and "BB" 98 each: both ties give 0 to the lower index.
-    Bytes in(50, 'A');
-    in.insert(in.end(), 50, 'B');
+    Bytes in(100, 'A');
+    std::fill(in.begin() + 50, in.end(), 'B');
     const Bytes expected =
         concat(headerBytes(2, 100, 45),
                {2,    'A',  2,    0x00, 'B',  2,    0x40, 2,    'A',  'A',  2,    0x80, 'B',  'B', 2,

@@ -99,7 +99,7 @@ TEST_F(AtomicFile, ReadOnlyFolderKeepsTheOldFile)
 {
     const std::string target = path("kept");
     ASSERT_TRUE(replaceFileAtomically(target, "old"));
-    const auto replaced = murex::test::RunInReadOnlyFolder(dir_, [&] {
+    const auto replaced = murex::test::runInReadOnlyFolder(dir_, [&] {
         std::string error;
         return replaceFileAtomically(target, "new", &error) || error.empty();
     });

@@ -174,7 +174,7 @@ TEST_F(ProfileTest, UnwritableFolderFailsTheWrite)
     Profile profile(path_);
     ASSERT_TRUE(profile.writeInt("Settings", "port", 4100));
     const std::string folder = fs::path(path_).parent_path();
-    const auto written = murex::test::RunInReadOnlyFolder(folder, [&] {
+    const auto written = murex::test::runInReadOnlyFolder(folder, [&] {
         // The values in memory stay as they were after the refused write.
         return profile.writeInt("Settings", "port", 1) || profile.readInt("Settings", "port", 0) != 4100;
     });

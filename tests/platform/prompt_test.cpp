@@ -5,7 +5,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include "scripted_prompt.h"
+
 using namespace murex;
+using murex::test::ScriptedPrompt;
 
 namespace {
 

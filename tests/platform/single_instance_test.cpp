@@ -14,7 +14,7 @@
 #include "wait_for.h"
 
 using murex::SingleInstance;
-using murex::test::WaitFor;
+using murex::test::waitFor;
 
 namespace {
 
@@ -38,9 +38,9 @@ TEST(SingleInstance, SecondStartReachesTheFirstOnlyOnceItsWindowListens)
     SingleInstance second("murextest");
     ASSERT_EQ(second.start(), SingleInstance::Start::Running);
     EXPECT_TRUE(second.askRaise());
-    ASSERT_TRUE(WaitFor([&] { return raised == 1; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return raised == 1; }, 3000));
     EXPECT_TRUE(second.askShowIfHidden());
-    ASSERT_TRUE(WaitFor([&] { return shown == 1; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return shown == 1; }, 3000));
     EXPECT_EQ(raised, 1);
 
     // Another program name is another instance.
@@ -75,7 +75,7 @@ TEST(SingleInstance, LivesInThePrivateRuntimeFolderAndIgnoresStrangeRequests)
     ASSERT_TRUE(stranger.waitForConnected(2000));
     stranger.write("quit\nraisex\n" + QByteArray(100, 'r'));
     stranger.waitForBytesWritten(2000);
-    EXPECT_TRUE(WaitFor([&] { return stranger.state() == QLocalSocket::UnconnectedState; }, 3000));
+    EXPECT_TRUE(waitFor([&] { return stranger.state() == QLocalSocket::UnconnectedState; }, 3000));
     EXPECT_EQ(requests, 0);
 }
 

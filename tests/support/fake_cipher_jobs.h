@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/cipher_file_item.h"
+#include "core/cipher_job_queue.h"
 
 namespace murex::test {
 

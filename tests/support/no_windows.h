@@ -1,11 +1,10 @@
 // Windows without a screen, for running the main view in tests and test instances: the dialogs do
-// nothing (the peer list only remembers whether it is open) and no window is made; the shell has no
-// tray and counts the wait cursor. Override what a test needs to see.
+// nothing (the peer list only remembers whether it is open) and no window is made. Override what a
+// test needs to see.
 #pragma once
 
 #include <memory>
 
-#include "core/main_view_shell.h"
 #include "core/window_factory.h"
 
 namespace murex::test {
@@ -39,21 +38,6 @@ struct NoWindows : WindowFactory {
 
     Peers peers;
     NoCompose compose;
-};
-
-struct NoShell : MainViewShell {
-    void SetTrayIcon(int, const std::string&) override {}
-    void RemoveTrayIcon() override {}
-    void ShowTrayMenu(const TrayMenuState&) override {}
-    bool IsMainWindowVisible() const override { return true; }
-    void BringMainWindowToFront() override {}
-    void MakeMainWindowTopmost() override {}
-    void EndMainWindowTopmost() override {}
-    void SetWaitCursor(bool on) override { waitDepth += on ? 1 : -1; }
-    int ScreenWidth() const override { return 1280; }
-    int ScreenHeight() const override { return 1024; }
-    void SaveLayoutAndExit() override {}
-    int waitDepth = 0;
 };
 
 }  // namespace murex::test

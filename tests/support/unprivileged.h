@@ -17,7 +17,7 @@
 namespace murex::test {
 
 // fn's answer, or nullopt when the privileges could not be given up.
-inline std::optional<bool> RunInReadOnlyFolder(const std::string& folder, const std::function<bool()>& fn)
+inline std::optional<bool> runInReadOnlyFolder(const std::string& folder, const std::function<bool()>& fn)
 {
     namespace fs = std::filesystem;
     // An unprivileged child must be able to reach the folder and read what lies in it.

@@ -7,7 +7,7 @@
 
 namespace murex::test {
 
-template <typename Pred> bool WaitFor(Pred pred, int ms)
+template <typename Pred> bool waitFor(Pred pred, int ms)
 {
     if (pred()) return true;
     QEventLoop loop;

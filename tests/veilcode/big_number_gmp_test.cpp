@@ -149,6 +149,29 @@ const Property kProperties[] = {
          ExpectOutcome(FromMpz(a) % FromMpz(b), Value(r), "r " + Describe({a, b}));
          testing::internal::GetCapturedStderr();
      }},
+    {"divide limb patterns", 3000,
+     [](Operands& g) {
+         // Limbs of extreme values, where a quotient limb's first estimate overflows or is one too large
+         // and the divisor must be added back.
+         auto limbs = [&g](int count) {
+             static const char* const kLimbs[] = {
+                 "0", "1", "8000000000000000", "ffffffffffffffff", "7fffffffffffffff", "fffffffffffffffe"};
+             mpz_class v = 0;
+             for (int i = 0; i < count; ++i) {
+                 const int pick = g.Uniform(0, 6);
+                 mpz_class limb = pick < 6 ? mpz_class(kLimbs[pick], 16) : g.Magnitude(64);
+                 v = (v << 64) + limb;
+             }
+             return v;
+         };
+         mpz_class a = limbs(g.Uniform(2, 12)), b = limbs(g.Uniform(2, 7));
+         if (a >= kTwo800) a >>= 16;
+         if (b < 3) b = 3;
+         testing::internal::CaptureStderr();
+         ExpectOutcome(FromMpz(a) / FromMpz(b), Value(a / b), "q " + Describe({a, b}));
+         ExpectOutcome(FromMpz(a) % FromMpz(b), Value(a % b), "r " + Describe({a, b}));
+         testing::internal::GetCapturedStderr();
+     }},
     {"shift", 3000,
      [](Operands& g) {
          mpz_class a = g.Signed(816);

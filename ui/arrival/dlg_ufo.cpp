@@ -27,7 +27,7 @@ CDlgUfo::CDlgUfo(const ArrivalServices& services, const CMsg& msg)
     : DisplayWindow(services, MSGKIND_UFO, msg, true),
       m_btnClose(new PictureButton(services, "01", kButtonSize, this)),
       m_dib(services.prompts),
-      m_utility(services.prompts)
+      m_utility(services.prompts, &m_gui)
 {
     m_btnClose->move(kButtonAt);
     m_btnClose->hide();

@@ -6,6 +6,7 @@
 
 #include "core/utility.h"
 #include "ui/arrival/display_window.h"
+#include "ui/common/qt_utility_gui.h"
 
 class CDlgUfo : public DisplayWindow {
 public:
@@ -30,6 +31,7 @@ private:
     PictureButton* m_btnClose;
     bool m_bLanded = false;
     CDib m_dib;
-    CUtility m_utility;
+    QtUtilityGui m_gui;
+    CUtility m_utility;  // paints the message lines through m_gui
     QRegion m_shape;
 };

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/cipher_file_item.h"
+#include "core/cipher_job_queue.h"
 
 class CryptPrompts;
 class QWidget;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/cipher_file_item.h"
+#include "core/cipher_job_queue.h"
 
 class QWidget;
 class WindowRegistry;

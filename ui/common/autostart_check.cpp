@@ -2,7 +2,7 @@
 
 #include <QCheckBox>
 
-#include "core/autostart.h"
+#include "platform/autostart.h"
 #include "core/registry_key.h"
 #include "platform/cp932.h"
 #include "platform/prompt.h"

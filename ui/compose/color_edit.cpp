@@ -31,12 +31,12 @@ std::optional<std::string> CColorEdit::Cp932Text() const
     return murex::qstringToCp932(text);
 }
 
-int CColorEdit::lineCount() const
+int CColorEdit::LineCount() const
 {
     return document()->blockCount();
 }
 
-std::string CColorEdit::line(int index) const
+std::string CColorEdit::Line(int index) const
 {
     const QTextBlock block = document()->findBlockByNumber(index);
     if (!block.isValid()) return {};

@@ -26,8 +26,8 @@ public:
     // The whole text in CP932 with CR LF between lines; nullopt when a character has no CP932 form.
     std::optional<std::string> Cp932Text() const;
     // MarkedTextWindow: the lines as CP932 (a character without a CP932 form is shown as '?').
-    int lineCount() const override;
-    std::string line(int index) const override;
+    int LineCount() const override;
+    std::string Line(int index) const override;
     // Replaces the whole text (CP932; CR LF or LF ends a line) as one edit that undo takes back.
     void SetWindowText(const std::string& text) override;
 

@@ -203,8 +203,8 @@ void CDlgCompose::OnQuoteReply()
 {
     if (m_editBody->isReadOnly()) return;
     std::string text;
-    for (int i = 0, n = m_editBody->lineCount(); i < n; ++i) {
-        const std::string line = m_editBody->line(i);
+    for (int i = 0, n = m_editBody->LineCount(); i < n; ++i) {
+        const std::string line = m_editBody->Line(i);
         if (i + 1 == n && line.empty()) break;  // the end of the last line, not a line of its own
         text += "> " + line + "\r\n";
     }

@@ -329,12 +329,12 @@ QWidget* CMainFrame::WindowOf(WindowId id) const
     return it == m_windowIds.end() ? nullptr : it->second.data();
 }
 
-std::optional<WindowId> CMainFrame::mainWindow() const
+std::optional<WindowId> CMainFrame::MainWindow() const
 {
     return IdOf(const_cast<CMainFrame*>(this));
 }
 
-std::optional<WindowId> CMainFrame::findTopLevel(std::string_view title) const
+std::optional<WindowId> CMainFrame::FindTopLevel(std::string_view title) const
 {
     const QString wanted = murex::cp932ToDisplay(std::string(title));
     for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -344,7 +344,7 @@ std::optional<WindowId> CMainFrame::findTopLevel(std::string_view title) const
     return std::nullopt;
 }
 
-bool CMainFrame::isVisible(WindowId window) const
+bool CMainFrame::IsVisible(WindowId window) const
 {
     const QWidget* widget = WindowOf(window);
     return widget && widget->isVisible();
@@ -355,7 +355,7 @@ bool CMainFrame::TrayAvailable() const
     return m_trayAvailable ? m_trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void CMainFrame::hide(WindowId window)
+void CMainFrame::Hide(WindowId window)
 {
     QWidget* widget = WindowOf(window);
     if (!widget) return;
@@ -366,7 +366,7 @@ void CMainFrame::hide(WindowId window)
         widget->hide();
 }
 
-void CMainFrame::showAndActivate(WindowId window)
+void CMainFrame::ShowAndActivate(WindowId window)
 {
     QWidget* widget = WindowOf(window);
     if (!widget) return;

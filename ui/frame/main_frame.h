@@ -70,14 +70,12 @@ public:
     QSplitter& InnerSplitter() const { return *m_wndInnerSplitter; }
     QToolBar& ToolBar() const { return *m_wndToolBar; }
 
-    // WindowDirectory (next to the widget's own isVisible() and hide()).
-    using QWidget::hide;
-    using QWidget::isVisible;
-    std::optional<WindowId> mainWindow() const override;
-    std::optional<WindowId> findTopLevel(std::string_view title) const override;
-    bool isVisible(WindowId window) const override;
-    void hide(WindowId window) override;
-    void showAndActivate(WindowId window) override;
+    // WindowDirectory.
+    std::optional<WindowId> MainWindow() const override;
+    std::optional<WindowId> FindTopLevel(std::string_view title) const override;
+    bool IsVisible(WindowId window) const override;
+    void Hide(WindowId window) override;
+    void ShowAndActivate(WindowId window) override;
 
     // CommandTarget: the frame's own commands.
     bool OnCommand(int command) override;

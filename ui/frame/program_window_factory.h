@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/cipher_file_item.h"
+#include "core/cipher_job_queue.h"
 #include "core/window_factory.h"
 #include "ui/cipher/qt_cipher_windows.h"
 #include "ui/common/text_save_dialog.h"

@@ -76,8 +76,8 @@ public:
     QAction* MenuAction(int command) const;
 
     // MarkedTextWindow: the shown text as CP932 lines.
-    int lineCount() const override { return m_text.lineCount(); }
-    std::string line(int index) const override { return m_text.line(index); }
+    int LineCount() const override { return m_text.LineCount(); }
+    std::string Line(int index) const override { return m_text.Line(index); }
     void SetWindowText(const std::string& text) override;
 
     // CipherResultReceiver.

@@ -22,9 +22,9 @@ bool SameShown(const CMsg& a, const CMsg& b)
 std::string TextOf(const LineSource& lines)
 {
     std::string text;
-    for (int i = 0, n = lines.lineCount(); i < n; ++i) {
+    for (int i = 0, n = lines.LineCount(); i < n; ++i) {
         if (i) text += "\r\n";
-        text += lines.line(i);
+        text += lines.Line(i);
     }
     return text;
 }

@@ -329,7 +329,7 @@ void PeerListHandle::Create()
     if (m_window) return;
     m_window = new CDlgPeerList(m_doc, m_services, m_parent);
     QObject::connect(m_window, &CDlgPeerList::closeRequested, m_window, [this] {
-        m_doc.m_bPeerListShown = false;
+        m_doc.m_viewState.m_bPeerListShown = false;
         Destroy();
     });
     m_window->show();

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "core/doc_commands.h"
 #include "core/murex_doc.h"
 #include "platform/app_dir.h"
 #include "platform/cp932.h"
@@ -99,7 +100,7 @@ void CMurexView::BuildMenus()
     m_trayMenu->addSeparator();
     AddCommand(m_trayMenu, "常駐Murex21の終了(&E)", ID_VIEW_EXIT_RESIDENT);
     m_contextMenu = new QMenu(this);
-    AddCommand(m_contextMenu, "定型ﾎﾞﾀﾝの変更(&B)", ID_VIEW_EDIT_PHRASE_BUTTONS);
+    AddCommand(m_contextMenu, "定型ﾎﾞﾀﾝの変更(&B)", ID_SETTINGS_PHRASE_BUTTONS);  // the document carries it out
 }
 
 void CMurexView::SetTrayIcon(int icon, const std::string& tip)

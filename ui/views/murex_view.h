@@ -20,8 +20,6 @@ class QPainter;
 class QPrinter;
 class QSystemTrayIcon;
 
-// Menu command of the context menu, carried out by the document.
-inline constexpr int ID_VIEW_EDIT_PHRASE_BUTTONS = 32772;
 // The picture tiled over the view.
 inline constexpr char kViewTileFile[] = "bitmap162.png";
 inline constexpr int kViewTileWidth = 409;

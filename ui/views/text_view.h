@@ -28,8 +28,8 @@ public:
     void OnSaveShownText(const CMsgRow& row, int code) override { m_logic.OnSaveShownText(row, code); }
 
     // The shown text's lines, as the document's CP932 text holds them.
-    int lineCount() const override { return m_text.lineCount(); }
-    std::string line(int index) const override { return m_text.line(index); }
+    int LineCount() const override { return m_text.LineCount(); }
+    std::string Line(int index) const override { return m_text.Line(index); }
     void SetWindowText(const std::string& text) override;
 
 private:

@@ -19,8 +19,8 @@ bool SameKey(const MsgFields& a, const MsgFields& b)
 class CutLines : public LineSource {
 public:
     explicit CutLines(const LineSource& lines) : lines_(lines) {}
-    int lineCount() const override { return lines_.lineCount(); }
-    std::string line(int index) const override { return murex::cp932Cut(lines_.line(index), kMaxBlockLineBytes); }
+    int LineCount() const override { return lines_.LineCount(); }
+    std::string Line(int index) const override { return murex::cp932Cut(lines_.Line(index), kMaxBlockLineBytes); }
 
 private:
     const LineSource& lines_;
@@ -28,7 +28,7 @@ private:
 
 }  // namespace
 
-int TextBuffer::lineCount() const
+int TextBuffer::LineCount() const
 {
     int count = 1;
     for (std::size_t at = text_.find('\n'); at != std::string::npos; at = text_.find('\n', at + 1))
@@ -36,7 +36,7 @@ int TextBuffer::lineCount() const
     return count;
 }
 
-std::string TextBuffer::line(int index) const
+std::string TextBuffer::Line(int index) const
 {
     std::size_t begin = 0;
     for (int i = 0; i < index; ++i) {

@@ -22,8 +22,8 @@ class TextViewWindow : public MarkedTextWindow {};
 class TextBuffer : public TextViewWindow {
 public:
     explicit TextBuffer(std::string text = {}) : text_(std::move(text)) {}
-    int lineCount() const override;
-    std::string line(int index) const override;
+    int LineCount() const override;
+    std::string Line(int index) const override;
     void SetWindowText(const std::string& text) override { text_ = text; }
     const std::string& Text() const { return text_; }
 

@@ -36,25 +36,35 @@ CQBigNumber BigNumberAccess::Failed()
 
 CQBigNumber BigNumberAccess::FromLimbs(const Limb* w, int n, bool negative)
 {
-    // Digits and limbs share their byte order, so the magnitude is copied as it stands.
+    // Digits and limbs share their byte order, so the magnitude is copied as it stands. Every copy has
+    // the same fixed size, which the compiler turns into a few vector moves.
     static_assert(std::endian::native == std::endian::little);
+    Limb limbs[kNumberLimbs];
+    for (int i = 0; i < kNumberLimbs; ++i) {
+        limbs[i] = i < n ? w[i] : 0;
+    }
+    // Limb 12 holds digits 48 to 50; what lies above them cannot be kept.
+    limbs[kNumberLimbs - 1] &= 0xFFFF'FFFF'FFFF;
+    const int top = SignificantLimbs(limbs, kNumberLimbs) - 1;
     CQBigNumber x;
-    int digits = std::min(4 * n, kDigits);
-    std::memcpy(x.value, w, sizeof(uint16_t) * digits);
-    int used = digits - 1;
-    while (used > 0 && x.value[used] == 0)
-        --used;
-    x.used = static_cast<int8_t>(used < 0 ? 0 : used);
-    x.sign = (negative && !IsZero(x)) ? 1 : 0;
+    std::memcpy(x.value, limbs, sizeof x.value);
+    x.used = static_cast<int8_t>(top < 0 ? 0 : 4 * top + (63 - std::countl_zero(limbs[top])) / 16);
+    x.sign = (negative && top >= 0) ? 1 : 0;
     return x;
 }
 
 int BigNumberAccess::ToLimbs(const CQBigNumber& x, Limb* w)
 {
-    std::memset(w, 0, sizeof(Limb) * kNumberLimbs);
-    int used = UsedIndex(x);
-    std::memcpy(w, x.value, sizeof(uint16_t) * (used + 1));
-    return SignificantLimbs(w, used / 4 + 1);
+    // The digits go over whole, then those above `used` are cleared.
+    const int used = UsedIndex(x);
+    const int top = used / 4;
+    const Limb mask = ~Limb{0} >> (48 - 16 * (used % 4));
+    w[kNumberLimbs - 1] = 0;
+    std::memcpy(w, x.value, sizeof x.value);
+    for (int i = 0; i < kNumberLimbs; ++i) {
+        w[i] = i < top ? w[i] : i == top ? (w[i] & mask) : 0;
+    }
+    return SignificantLimbs(w, top + 1);
 }
 
 bool BigNumberAccess::IsZero(const CQBigNumber& x)
@@ -161,14 +171,15 @@ CQBigNumber BigNumberAccess::Multiply(const CQBigNumber& a, const CQBigNumber& b
     Limb bw[kNumberLimbs];
     int an = ToLimbs(a, aw);
     int bn = ToLimbs(b, bw);
-    Limb out[kProductLimbs] = {};
+    Limb out[kProductLimbs];
     MulLimbs(aw, an, bw, bn, out);
     // The product must stay below 2^816: limb 12 holds bits 768 to 831.
-    if (SignificantLimbs(out, kProductLimbs) > kNumberLimbs || (out[kNumberLimbs - 1] >> 48) != 0) {
+    const int n = SignificantLimbs(out, an + bn);
+    if (n > kNumberLimbs || (n == kNumberLimbs && (out[kNumberLimbs - 1] >> 48) != 0)) {
         Diagnose("*(2)");
         return Failed();
     }
-    return FromLimbs(out, kNumberLimbs, Negative(a) != Negative(b));
+    return FromLimbs(out, n, Negative(a) != Negative(b));
 }
 
 void BigNumberAccess::Divide(const CQBigNumber& a, const CQBigNumber& b, CQBigNumber* quotient,

@@ -7,8 +7,6 @@ namespace veilcode::detail {
 
 namespace {
 
-__extension__ using SWide = __int128;
-
 // out[0 .. n) = a[0 .. n) shifted left by s bits (0 <= s < 64); returns the bits shifted out.
 Limb ShiftLeft(Limb* out, const Limb* a, int n, int s)
 {
@@ -48,6 +46,82 @@ void EstimateQuotient(Limb hi, Limb lo, Limb d, Wide& qhat, Wide& rhat)
 #endif
 }
 
+// Reciprocal of a normalised two-limb divisor d1:d0 (top bit of d1 set): floor((2^192 - 1) / (d1:d0)) - 2^64.
+Limb Reciprocal3by2(Limb d1, Limb d0)
+{
+    Wide qi;
+    Wide ri;
+    EstimateQuotient(~d1, ~Limb{0}, d1, qi, ri);  // floor((2^128 - 1) / d1) - 2^64
+    Limb v = static_cast<Limb>(qi);
+    Limb p = d1 * v + d0;
+    if (p < d0) {
+        --v;
+        if (p >= d1) {
+            --v;
+            p -= d1;
+        }
+        p -= d1;
+    }
+    const Wide t = static_cast<Wide>(v) * d0;
+    const Limb t1 = static_cast<Limb>(t >> 64);
+    const Limb t0 = static_cast<Limb>(t);
+    p += t1;
+    if (p < t1) {
+        --v;
+        if (p > d1 || (p == d1 && t0 >= d0)) --v;
+    }
+    return v;
+}
+
+// q = (u2:u1:u0) / (d1:d0) and r1:r0 its remainder, for (u2:u1) below (d1:d0), with the reciprocal above.
+void Divide3by2(Limb u2, Limb u1, Limb u0, Limb d1, Limb d0, Limb inverse, Limb& q, Limb& r1, Limb& r0)
+{
+    const Wide estimate = static_cast<Wide>(inverse) * u2 + ((static_cast<Wide>(u2) << 64) | u1);
+    Limb q1 = static_cast<Limb>(estimate >> 64);
+    const Limb q0 = static_cast<Limb>(estimate);
+    const Limb top = u1 - q1 * d1;
+    const Wide d = (static_cast<Wide>(d1) << 64) | d0;
+    Wide rem = ((static_cast<Wide>(top) << 64) | u0) - d - static_cast<Wide>(d0) * q1;
+    ++q1;
+    if (static_cast<Limb>(rem >> 64) >= q0) {
+        --q1;
+        rem += d;
+    }
+    if (rem >= d) {
+        ++q1;
+        rem -= d;
+    }
+    q = q1;
+    r1 = static_cast<Limb>(rem >> 64);
+    r0 = static_cast<Limb>(rem);
+}
+
+// u[0 .. n) -= q * v[0 .. n); returns the limb still to be subtracted above.
+Limb SubMul(Limb* u, const Limb* v, int n, Limb q)
+{
+    Limb borrow = 0;
+    for (int i = 0; i < n; ++i) {
+        const Wide p = static_cast<Wide>(q) * v[i] + borrow;
+        const Limb lo = static_cast<Limb>(p);
+        const Limb ui = u[i];
+        u[i] = ui - lo;
+        borrow = static_cast<Limb>(p >> 64) + (ui < lo);
+    }
+    return borrow;
+}
+
+// u[0 .. n) += v[0 .. n); returns the carry out.
+Limb AddTo(Limb* u, const Limb* v, int n)
+{
+    Limb carry = 0;
+    for (int i = 0; i < n; ++i) {
+        const Wide sum = static_cast<Wide>(u[i]) + v[i] + carry;
+        u[i] = static_cast<Limb>(sum);
+        carry = static_cast<Limb>(sum >> 64);
+    }
+    return carry;
+}
+
 // q = a / d for a single-limb divisor; returns the remainder.
 Limb DivModSingle(const Limb* a, int an, Limb d, Limb* q)
 {
@@ -61,6 +135,27 @@ Limb DivModSingle(const Limb* a, int an, Limb d, Limb* q)
     }
     return rem;
 }
+
+// A sum of products of limbs, column by column: the lowest 128 bits, and the carries out of them counted
+// in a third limb, all kept in registers.
+struct Column {
+    Wide low = 0;
+    Limb high = 0;
+
+    void Add(Wide p)
+    {
+        low += p;
+        high += low < p;
+    }
+    // Takes the lowest limb off and moves the rest down.
+    Limb Shift()
+    {
+        const Limb out = static_cast<Limb>(low);
+        low = (low >> 64) | (static_cast<Wide>(high) << 64);
+        high = 0;
+        return out;
+    }
+};
 
 // Montgomery arithmetic modulo an odd m of N limbs, R = 2^(64 N). The limb count is a template
 // parameter so that the inner loops unroll and the running sum stays in registers.
@@ -79,103 +174,72 @@ template <int N> struct Montgomery {
     // out = a * b / R mod m, for a and b below m; out may alias a or b.
     void Mul(const Limb* a, const Limb* b, Limb* out) const
     {
-        Limb t[N + 2] = {};
-        for (int i = 0; i < N; ++i) {
-            Limb carry = 0;
-            for (int j = 0; j < N; ++j) {
-                Wide cur = static_cast<Wide>(a[j]) * b[i] + t[j] + carry;
-                t[j] = static_cast<Limb>(cur);
-                carry = static_cast<Limb>(cur >> 64);
-            }
-            Wide top = static_cast<Wide>(t[N]) + carry;
-            t[N] = static_cast<Limb>(top);
-            t[N + 1] = static_cast<Limb>(top >> 64);
-
-            Limb q = t[0] * inv;
-            Wide cur = static_cast<Wide>(q) * m[0] + t[0];
-            carry = static_cast<Limb>(cur >> 64);
-            for (int j = 1; j < N; ++j) {
-                cur = static_cast<Wide>(q) * m[j] + t[j] + carry;
-                t[j - 1] = static_cast<Limb>(cur);
-                carry = static_cast<Limb>(cur >> 64);
-            }
-            top = static_cast<Wide>(t[N]) + carry;
-            t[N - 1] = static_cast<Limb>(top);
-            t[N] = t[N + 1] + static_cast<Limb>(top >> 64);
-        }
-        // t is below 2m: subtract m once when t is not below it.
-        Limb diff[N];
-        Limb borrow = 0;
-        for (int j = 0; j < N; ++j) {
-            Wide d = static_cast<Wide>(t[j]) - m[j] - borrow;
-            diff[j] = static_cast<Limb>(d);
-            borrow = static_cast<Limb>(d >> 64) & 1;
-        }
-        bool keep = t[N] == 0 && borrow != 0;
-        for (int j = 0; j < N; ++j)
-            out[j] = keep ? t[j] : diff[j];
+        Reduce(
+            [a, b](int k, Column& c) {
+#pragma GCC unroll 16
+                for (int j = k < N ? 0 : k - N + 1; j <= k && j < N; ++j)
+                    c.Add(static_cast<Wide>(a[j]) * b[k - j]);
+            },
+            out);
     }
 
-    // out = a * a / R mod m, for a below m; out may alias a. The square takes about half the
-    // products of Mul (each cross product once, then doubled), the reduction the same as there.
+    // out = a * a / R mod m, for a below m; out may alias a. Each cross product is formed once and added
+    // twice.
     void Sqr(const Limb* a, Limb* out) const
     {
-        Limb t[2 * N + 1] = {};
-        for (int i = 0; i < N; ++i) {
-            Limb carry = 0;
-            for (int j = i + 1; j < N; ++j) {
-                Wide cur = static_cast<Wide>(a[i]) * a[j] + t[i + j] + carry;
-                t[i + j] = static_cast<Limb>(cur);
-                carry = static_cast<Limb>(cur >> 64);
-            }
-            t[i + N] = carry;
-        }
-        t[2 * N] = t[2 * N - 1] >> 63;
-        for (int k = 2 * N - 1; k > 0; --k)
-            t[k] = (t[k] << 1) | (t[k - 1] >> 63);
-        t[0] <<= 1;
-        Limb carry = 0;
-        for (int i = 0; i < N; ++i) {
-            Wide sq = static_cast<Wide>(a[i]) * a[i];
-            Wide lo = static_cast<Wide>(t[2 * i]) + static_cast<Limb>(sq) + carry;
-            t[2 * i] = static_cast<Limb>(lo);
-            Wide hi = static_cast<Wide>(t[2 * i + 1]) + static_cast<Limb>(sq >> 64) + static_cast<Limb>(lo >> 64);
-            t[2 * i + 1] = static_cast<Limb>(hi);
-            carry = static_cast<Limb>(hi >> 64);
-        }
-        t[2 * N] += carry;
-        Reduce(t, out);
+        Reduce(
+            [a](int k, Column& c) {
+#pragma GCC unroll 16
+                for (int j = k < N ? 0 : k - N + 1; j < k - j; ++j) {
+                    const Wide p = static_cast<Wide>(a[j]) * a[k - j];
+                    c.Add(p);
+                    c.Add(p);
+                }
+                if (k % 2 == 0 && k / 2 < N) c.Add(static_cast<Wide>(a[k / 2]) * a[k / 2]);
+            },
+            out);
     }
 
-    // out = t / R mod m for t (2N + 1 limbs, destroyed) below m * R.
-    void Reduce(Limb* t, Limb* out) const
+    // out = t / R mod m for the product t whose column k the call products(k, column) adds, t below m * R.
+    // The multiples of m that clear the low limbs are added column by column with the product's own terms
+    // (product scanning), so the whole sum stays in registers; out is written only at the end.
+    template <class Products> void Reduce(Products products, Limb* out) const
     {
-        for (int i = 0; i < N; ++i) {
-            const Limb q = t[i] * inv;
-            Limb carry = 0;
-            for (int j = 0; j < N; ++j) {
-                Wide cur = static_cast<Wide>(q) * m[j] + t[i + j] + carry;
-                t[i + j] = static_cast<Limb>(cur);
-                carry = static_cast<Limb>(cur >> 64);
-            }
-            for (int k = i + N; carry != 0 && k <= 2 * N; ++k) {
-                const Limb sum = t[k] + carry;
-                carry = sum < carry;
-                t[k] = sum;
-            }
+        Limb q[N];
+        Column c;
+#pragma GCC unroll 16
+        for (int k = 0; k < N; ++k) {
+            products(k, c);
+#pragma GCC unroll 16
+            for (int j = 0; j < k; ++j)
+                c.Add(static_cast<Wide>(q[j]) * m[k - j]);
+            q[k] = static_cast<Limb>(c.low) * inv;
+            c.Add(static_cast<Wide>(q[k]) * m[0]);
+            c.Shift();
         }
-        // t[N ..] is below 2m: subtract m once when it is not below it.
-        const Limb* x = t + N;
+        Limb t[N];
+#pragma GCC unroll 16
+        for (int k = N; k < 2 * N; ++k) {
+            if (k < 2 * N - 1) products(k, c);  // the top column holds carries only
+#pragma GCC unroll 16
+            for (int j = k - N + 1; j < N; ++j)
+                c.Add(static_cast<Wide>(q[j]) * m[k - j]);
+            t[k - N] = c.Shift();
+        }
+        // t (with the limb above it) is below 2m: subtract m once when t is not below it.
+        const Limb top = static_cast<Limb>(c.low);
         Limb diff[N];
         Limb borrow = 0;
+#pragma GCC unroll 16
         for (int j = 0; j < N; ++j) {
-            Wide d = static_cast<Wide>(x[j]) - m[j] - borrow;
+            const Wide d = static_cast<Wide>(t[j]) - m[j] - borrow;
             diff[j] = static_cast<Limb>(d);
             borrow = static_cast<Limb>(d >> 64) & 1;
         }
-        const bool keep = x[N] == 0 && borrow != 0;
+        const bool keep = top == 0 && borrow != 0;
+#pragma GCC unroll 16
         for (int j = 0; j < N; ++j)
-            out[j] = keep ? x[j] : diff[j];
+            out[j] = keep ? t[j] : diff[j];
     }
 
     // out = x * R mod m, for x below m.
@@ -262,17 +326,21 @@ int CompareLimbs(const Limb* a, int an, const Limb* b, int bn)
 
 void MulLimbs(const Limb* a, int an, const Limb* b, int bn, Limb* out)
 {
-    std::memset(out, 0, sizeof(Limb) * (an + bn));
-    for (int j = 0; j < bn; ++j) {
-        Limb carry = 0;
-        Limb bj = b[j];
-        for (int i = 0; i < an; ++i) {
-            Wide cur = static_cast<Wide>(a[i]) * bj + out[i + j] + carry;
-            out[i + j] = static_cast<Limb>(cur);
-            carry = static_cast<Limb>(cur >> 64);
+    // Column by column: the products of one output limb are summed in three limbs kept in registers
+    // (sum the low two, count the carries out of them), so nothing is read back from out.
+    Wide sum = 0;
+    for (int k = 0; k < an + bn - 1; ++k) {
+        Limb carries = 0;
+        const int last = k < an ? k : an - 1;
+        for (int i = k < bn ? 0 : k - bn + 1; i <= last; ++i) {
+            const Wide p = static_cast<Wide>(a[i]) * b[k - i];
+            sum += p;
+            carries += sum < p;
         }
-        out[j + an] = carry;
+        out[k] = static_cast<Limb>(sum);
+        sum = (sum >> 64) | (static_cast<Wide>(carries) << 64);
     }
+    out[an + bn - 1] = static_cast<Limb>(sum);
 }
 
 void DivModLimbs(const Limb* a, int an, const Limb* b, int bn, Limb* q, Limb* r)
@@ -281,43 +349,53 @@ void DivModLimbs(const Limb* a, int an, const Limb* b, int bn, Limb* q, Limb* r)
         r[0] = DivModSingle(a, an, b[0], q);
         return;
     }
-    // Long division with normalised divisor (the classic algorithm D).
-    int s = std::countl_zero(b[bn - 1]);
+    // Long division with a normalised divisor (the classic algorithm D); each quotient limb comes from
+    // the top three limbs of the running remainder over the top two of the divisor, through a reciprocal
+    // computed once, and is then at most one too large.
+    const int s = std::countl_zero(b[bn - 1]);
     Limb vn[kProductLimbs];
     Limb un[kProductLimbs + 1];
     ShiftLeft(vn, b, bn, s);
     un[an] = ShiftLeft(un, a, an, s);
+    const Limb d1 = vn[bn - 1];
+    const Limb d0 = vn[bn - 2];
+    const Limb inverse = Reciprocal3by2(d1, d0);
     for (int j = an - bn; j >= 0; --j) {
-        Wide qhat;
-        Wide rhat;
-        EstimateQuotient(un[j + bn], un[j + bn - 1], vn[bn - 1], qhat, rhat);
-        while ((qhat >> 64) != 0 ||
-               static_cast<Wide>(static_cast<Limb>(qhat)) * vn[bn - 2] > ((rhat << 64) | un[j + bn - 2])) {
-            --qhat;
-            rhat += vn[bn - 1];
-            if ((rhat >> 64) != 0) break;
-        }
-        SWide k = 0;
-        SWide t = 0;
-        for (int i = 0; i < bn; ++i) {
-            Wide p = qhat * vn[i];
-            t = static_cast<SWide>(un[i + j]) - k - static_cast<SWide>(static_cast<Limb>(p));
-            un[i + j] = static_cast<Limb>(t);
-            k = static_cast<SWide>(p >> 64) - (t >> 64);
-        }
-        t = static_cast<SWide>(un[j + bn]) - k;
-        un[j + bn] = static_cast<Limb>(t);
-        q[j] = static_cast<Limb>(qhat);
-        if (t < 0) {
-            --q[j];
-            Wide carry = 0;
-            for (int i = 0; i < bn; ++i) {
-                Wide sum = static_cast<Wide>(un[i + j]) + vn[i] + carry;
-                un[i + j] = static_cast<Limb>(sum);
-                carry = sum >> 64;
+        Limb* u = un + j;
+        const Limb u2 = u[bn];
+        const Limb u1 = u[bn - 1];
+        Limb qj;
+        if (u2 == d1 && u1 == d0) {
+            // The estimate would not fit a limb: take the largest one and correct it against the whole
+            // divisor.
+            qj = ~Limb{0};
+            const Limb borrow = SubMul(u, vn, bn, qj);
+            Limb top = u2 - borrow;
+            bool negative = u2 < borrow;
+            while (negative) {
+                --qj;
+                const Limb carry = AddTo(u, vn, bn);
+                const Limb sum = top + carry;
+                if (sum < top) negative = false;
+                top = sum;
             }
-            un[j + bn] += static_cast<Limb>(carry);
+            u[bn] = top;
+        } else {
+            Limb r1;
+            Limb r0;
+            Divide3by2(u2, u1, u[bn - 2], d1, d0, inverse, qj, r1, r0);
+            const Limb borrow = SubMul(u, vn, bn - 2, qj);
+            const bool low = r0 < borrow;
+            u[bn - 2] = r0 - borrow;
+            u[bn - 1] = r1 - low;
+            u[bn] = 0;
+            if (r1 < static_cast<Limb>(low)) {
+                // The estimate was one too large: add the divisor back (the carry out cancels the wrap).
+                --qj;
+                AddTo(u, vn, bn);
+            }
         }
+        q[j] = qj;
     }
     for (int i = 0; i < bn; ++i) {
         r[i] = s == 0 ? un[i] : (un[i] >> s) | (un[i + 1] << (64 - s));

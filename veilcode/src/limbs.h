@@ -18,7 +18,7 @@ constexpr int kProductLimbs = 2 * kNumberLimbs;
 int SignificantLimbs(const Limb* a, int n);
 // -1, 0 or 1 as a is below, equal to or above b (both given with their significant length).
 int CompareLimbs(const Limb* a, int an, const Limb* b, int bn);
-// out[0 .. an + bn) = a * b; out must not overlap a or b.
+// out[0 .. an + bn) = a * b for an, bn >= 1; out must not overlap a or b.
 void MulLimbs(const Limb* a, int an, const Limb* b, int bn, Limb* out);
 // q[0 .. an - bn] = a / b and r[0 .. bn) = a % b, for an >= bn >= 1 and b[bn - 1] != 0.
 void DivModLimbs(const Limb* a, int an, const Limb* b, int bn, Limb* q, Limb* r);

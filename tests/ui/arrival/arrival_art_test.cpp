@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/prompt.h"
+#include "scripted_prompt.h"
 #include "ui/arrival/dib.h"
 #include "ui/arrival/dlg_falling.h"
 #include "ui/arrival/dlg_ufo.h"
@@ -19,7 +19,7 @@ QImage Picture(const char* name, int w, int h)
 {
     QFile file(QString(MUREX_RES_DIR "/") + name);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    murex::ScriptedPrompt prompts;
+    murex::test::ScriptedPrompt prompts;
     CDib dib(&prompts);
     EXPECT_TRUE(dib.Read(file)) << name;
     EXPECT_EQ(dib.Width(), w) << name;

@@ -13,7 +13,7 @@
 #include "core/sound.h"
 #include "platform/app_dir.h"
 #include "platform/cp932.h"
-#include "platform/prompt.h"
+#include "scripted_prompt.h"
 #include "ui/arrival/arrival_services.h"
 
 namespace arrival_test {
@@ -34,7 +34,7 @@ struct RecordingSound : SoundService {
 struct Harness {
     RecordingOwner owner;
     RecordingSound sound;
-    murex::ScriptedPrompt prompts;
+    murex::test::ScriptedPrompt prompts;
     std::vector<int> pauses;
     // The folder the pictures are looked for in; the build's resource folder unless a test empties it.
     std::string folder = MUREX_RES_DIR;

@@ -47,7 +47,7 @@ struct Screen : testing::Test {
     {
         h.prompts.clear();
         desktop = std::make_unique<Desktop>();
-        ASSERT_TRUE(murex::test::WaitFor([&] { return Grab().pixel(512, 384) == kDesktop; }, 5000));
+        ASSERT_TRUE(murex::test::waitFor([&] { return Grab().pixel(512, 384) == kDesktop; }, 5000));
     }
 
     std::unique_ptr<ArrivalDisplay> Open(int kind, CMsg msg = Message("佐藤", "会議は三時から"), int index = 0)
@@ -66,7 +66,7 @@ struct Screen : testing::Test {
     static QImage Settled(const std::function<bool(const QImage&)>& ready, const QString& name)
     {
         QImage shot, before;
-        murex::test::WaitFor(
+        murex::test::waitFor(
             [&] {
                 before = shot;
                 shot = Grab();

@@ -27,6 +27,7 @@
 #include "ui/arrival/dlg_ufo.h"
 #include "ui/views/murex_view.h"
 #include "wait_for.h"
+#include "scripted_prompt.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST(ArrivalWindows, AMissingBuildingPictureIsReportedAndTheWindowStillCloses)
     // The paint finds no picture: that is told once, after the paint, however often it paints.
     building->grab();
     building->grab();
-    EXPECT_TRUE(murex::test::WaitFor([&] { return h.prompts.texts().size() == 2; }, 2000));
+    EXPECT_TRUE(murex::test::waitFor([&] { return h.prompts.texts().size() == 2; }, 2000));
     QCoreApplication::processEvents();
     EXPECT_EQ(h.prompts.texts().back(), murex::cp932("ビットマップの転送に失敗しました。"));
     EXPECT_EQ(h.prompts.texts().size(), 2u);
@@ -275,7 +276,7 @@ struct WithMainView : testing::Test {
         ArrivalFactory* arrivals = nullptr;
     };
     murex::Profile profile{murex::test::testHome() + "/view.ini"};
-    murex::ScriptedPrompt prompt;
+    murex::test::ScriptedPrompt prompt;
     murex::test::FixedUser startup{"bob"};
     MapHostResolver resolver;
     Harness h;
@@ -311,15 +312,15 @@ TEST_F(WithMainView, AClosedWindowLeavesItsListOnlyAfterItsHandler)
 {
     view->Logic().OnMessageArrived(Message("alice", "one"), MSGKIND_MEMO);
     view->Logic().OnMessageArrived(Message("alice", "two"), MSGKIND_MEMO);
-    ASSERT_EQ(doc->m_listMemo.size(), 2u);
-    auto* first = dynamic_cast<CDlgMemo*>(doc->m_listMemo[0].get());
+    ASSERT_EQ(doc->m_viewState.m_listMemo.size(), 2u);
+    auto* first = dynamic_cast<CDlgMemo*>(doc->m_viewState.m_listMemo[0].get());
     QTest::mouseClick(first->CloseButton(), Qt::LeftButton);
-    EXPECT_EQ(doc->m_listMemo.size(), 2u);  // still there while the click is handled
-    ASSERT_TRUE(murex::test::WaitFor([&] { return doc->m_listMemo.size() == 1u; }, 2000));
-    EXPECT_EQ(doc->m_listMemo[0]->Msg().m_strSubject, "two");
+    EXPECT_EQ(doc->m_viewState.m_listMemo.size(), 2u);  // still there while the click is handled
+    ASSERT_TRUE(murex::test::waitFor([&] { return doc->m_viewState.m_listMemo.size() == 1u; }, 2000));
+    EXPECT_EQ(doc->m_viewState.m_listMemo[0]->Msg().m_strSubject, "two");
     // A third memo takes index 1, on top of the second.
     view->Logic().OnMessageArrived(Message("alice", "three"), MSGKIND_MEMO);
-    EXPECT_EQ(dynamic_cast<CDlgMemo*>(doc->m_listMemo[1].get())->pos(), QPoint(0, 25));
+    EXPECT_EQ(dynamic_cast<CDlgMemo*>(doc->m_viewState.m_listMemo[1].get())->pos(), QPoint(0, 25));
 }
 
 TEST_F(WithMainView, FinishedSnowflakesGoAndUndoClosesTheRest)
@@ -327,22 +328,22 @@ TEST_F(WithMainView, FinishedSnowflakesGoAndUndoClosesTheRest)
     view->Logic().OnMessageArrived(Message("alice", "snow"), MSGKIND_SNOW);
     view->Logic().OnTimer(ID_TIMER_SNOW);
     view->Logic().OnTimer(ID_TIMER_SNOW);
-    ASSERT_EQ(doc->m_listSnow.size(), 2u);
-    auto* flake = dynamic_cast<CDlgSnow*>(doc->m_listSnow[0].get());
+    ASSERT_EQ(doc->m_viewState.m_listSnow.size(), 2u);
+    auto* flake = dynamic_cast<CDlgSnow*>(doc->m_viewState.m_listSnow[0].get());
     for (int i = 0; i <= 200; ++i) flake->OnTimerStep();
-    ASSERT_TRUE(murex::test::WaitFor([&] { return doc->m_listSnow.size() == 1u; }, 2000));
+    ASSERT_TRUE(murex::test::waitFor([&] { return doc->m_viewState.m_listSnow.size() == 1u; }, 2000));
     view->Logic().OnMessageRetracted(Message("alice", "snow"), MSGKIND_SNOW);
-    EXPECT_TRUE(doc->m_listSnow.empty());
+    EXPECT_TRUE(doc->m_viewState.m_listSnow.empty());
 }
 
 TEST_F(WithMainView, ARequestLeftWhenTheViewHasGoneIsDropped)
 {
     view->Logic().OnMessageArrived(Message("alice", "ufo"), MSGKIND_UFO);
-    ASSERT_EQ(doc->m_listUfo.size(), 1u);
-    factory.RequestClose(MSGKIND_UFO, doc->m_listUfo[0]->Msg());
+    ASSERT_EQ(doc->m_viewState.m_listUfo.size(), 1u);
+    factory.RequestClose(MSGKIND_UFO, doc->m_viewState.m_listUfo[0]->Msg());
     view.reset();
     QCoreApplication::processEvents();
-    EXPECT_EQ(doc->m_listUfo.size(), 1u);  // the document still holds it until it is destroyed
+    EXPECT_EQ(doc->m_viewState.m_listUfo.size(), 1u);  // the document still holds it until it is destroyed
 }
 
 }  // namespace

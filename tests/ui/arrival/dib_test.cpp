@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/prompt.h"
+#include "scripted_prompt.h"
 #include "ui/arrival/dib_format.h"
 
 namespace {
@@ -53,7 +53,7 @@ struct Outcome {
     std::vector<std::string> messages;
 };
 
-Outcome ReadBytes(const std::string& bytes, CDib& dib, murex::ScriptedPrompt& prompts)
+Outcome ReadBytes(const std::string& bytes, CDib& dib, murex::test::ScriptedPrompt& prompts)
 {
     QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
@@ -95,7 +95,7 @@ TEST(Dib, RefusesWhatDoesNotFitTheFileAndAllocatesNothing)
          "Read error 1"},
     };
     for (const auto& c : table) {
-        murex::ScriptedPrompt prompts;
+        murex::test::ScriptedPrompt prompts;
         CDib dib(&prompts);
         const Outcome out = ReadBytes(c.file, dib, prompts);
         EXPECT_FALSE(out.ok) << c.name;
@@ -122,7 +122,7 @@ TEST(Dib, ReadsEightBitsWithAFullColourTable)
         const std::size_t bits = 54 + 1024;
         for (int x = 0; x < 4; ++x) f[bits + x] = static_cast<char>(x), f[bits + 4 + x] = static_cast<char>(252 + x);
     });
-    murex::ScriptedPrompt prompts;
+    murex::test::ScriptedPrompt prompts;
     CDib dib(&prompts);
     ASSERT_TRUE(ReadBytes(file, dib, prompts).ok);
     EXPECT_TRUE(prompts.texts().empty());
@@ -146,7 +146,7 @@ TEST(Dib, ReadsTwentyFourBitsWithoutAPaletteAndStillDraws)
         f[54] = 10, f[55] = 20, f[56] = 30;   // bottom left
         f[66 + 6] = 1, f[66 + 7] = 2, f[66 + 8] = 3;  // top right
     });
-    murex::ScriptedPrompt prompts;
+    murex::test::ScriptedPrompt prompts;
     CDib dib(&prompts);
     ASSERT_TRUE(ReadBytes(file, dib, prompts).ok);
     EXPECT_EQ(dib.Colors(), 0);
@@ -162,7 +162,7 @@ TEST(Dib, ReadsTwentyFourBitsWithoutAPaletteAndStillDraws)
 
 TEST(Dib, AnEmptyReaderDrawsNothingAndAFailedReadEmptiesALoadedOne)
 {
-    murex::ScriptedPrompt prompts;
+    murex::test::ScriptedPrompt prompts;
     CDib dib(&prompts);
     QImage image(2, 2, QImage::Format_RGB32);
     QPainter painter(&image);

@@ -10,12 +10,14 @@
 
 #include "compose_rig.h"
 #include "platform/atomic_file.h"
+#include "scripted_prompt.h"
+#include "ui/common/qt_utility_gui.h"
 
 namespace {
 
 using composetest::B;
 using composetest::ViewSide;
-using doctest::DocPair;
+using murex::test::DocPair;
 using murex::PromptAnswer;
 
 CMsgRow Row(std::string name, std::string host, std::string subject)
@@ -46,10 +48,11 @@ struct ScriptedSend : DocView {
 };
 
 struct ComposeFixture : testing::Test {
-    DocPair pair;
+    QtUtilityGui gui;  // the screen the dialog's stored place is checked against
+    DocPair pair{{}, nullptr, &gui};
     ViewSide side{*pair.a};
     CMurexDoc& doc = side.doc();
-    murex::ScriptedPrompt& prompt = pair.a->prompt;
+    murex::test::ScriptedPrompt& prompt = pair.a->prompt;
     ScriptedSend send;
 
     void SetUp() override

@@ -6,6 +6,7 @@
 
 #include "compose_rig.h"
 #include "core/cipher_job_codes.h"
+#include "core/cipher_job_queue.h"
 #include "crypt/marked_block.h"
 #include "platform/atomic_file.h"
 #include "ui/common/tip_toolbar.h"
@@ -15,10 +16,10 @@ namespace {
 
 using composetest::B;
 using composetest::ViewSide;
-using doctest::DocPair;
+using murex::test::DocPair;
 
-// The queue takes each request and starts its job.
-struct CipherRequests : DocView {
+// The queue takes each request and starts its job, and tells whether a job runs.
+struct CipherRequests : DocView, CipherJobQuery {
     bool* running = nullptr;
     std::vector<CCryptRequest> requests;
     void OnCipherJob(const CCryptRequest& request, int) override
@@ -26,6 +27,7 @@ struct CipherRequests : DocView {
         requests.push_back(request);
         *running = true;
     }
+    bool IsCipherJobRunning(bool) const override { return *running; }
 };
 
 struct EditorFixture : testing::Test {
@@ -57,12 +59,12 @@ struct EditorFixture : testing::Test {
         doc.RemoveView(&side.logic());
         cipher.running = &jobRunning;
         doc.AddView(&cipher);
-        doc.m_cipherJobQuery = [this](bool) { return jobRunning; };
+        doc.m_viewState.m_cipherJobs = &cipher;
     }
     void TearDown() override
     {
         doc.RemoveView(&cipher);
-        doc.m_cipherJobQuery = nullptr;
+        doc.m_viewState.m_cipherJobs = nullptr;
     }
     std::string Path(const char* name) const { return doc.m_strUserDir + "/" + name; }
     static std::string Read(const std::string& path)
@@ -199,7 +201,7 @@ TEST_F(EditorFixture, BodyCipherHasItsLimitAndIsReadOnlyWhileItsJobRuns)
     dlg->OnEncrypt();
     EXPECT_TRUE(dlg->Body()->isReadOnly());
     jobRunning = false;
-    EXPECT_TRUE(murex::test::WaitFor([&] { return !dlg->Body()->isReadOnly(); }, 2000));
+    EXPECT_TRUE(murex::test::waitFor([&] { return !dlg->Body()->isReadOnly(); }, 2000));
     // A result for a request that is no longer pending changes nothing.
     dlg->OnCipherResult(JOBRES_ENCRYPTED, doc.m_strTextCipherFile);
     EXPECT_EQ(dlg->BodyText(), "short");

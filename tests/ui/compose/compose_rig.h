@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "../../core/doc_pair.h"
+#include "doc_pair.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
 #include "platform/profile.h"
@@ -23,7 +23,7 @@
 
 namespace composetest {
 
-using doctest::Instance;
+using murex::test::Instance;
 
 // The pictures the build drew, where the program looks first.
 inline void CopyPictures()
@@ -73,8 +73,8 @@ struct ViewSide {
     // are placed once both are over.
     void WaitForFirstPresenceCycle()
     {
-        murex::test::WaitFor([&] { return logic().TimerInterval(ID_TIMER_PRESENCE) > 100; }, 3000);
-        murex::test::WaitFor([&] { return !doc().m_listPeers.Peers().empty(); }, 300);
+        murex::test::waitFor([&] { return logic().TimerInterval(ID_TIMER_PRESENCE) > 100; }, 3000);
+        murex::test::waitFor([&] { return !doc().m_listPeers.Peers().empty(); }, 300);
         doc().m_listPeers.ClearPeers();
     }
     void WriteQuoteFile(const std::string& bytes)

@@ -45,7 +45,7 @@ void Shoot(QWidget* window, const char* name)
     window->show();
     window->raise();
     QCoreApplication::processEvents();
-    murex::test::WaitFor([] { return false; }, 200);  // let the window manager-less server draw
+    murex::test::waitFor([] { return false; }, 200);  // let the window manager-less server draw
     ExpectNothingCut(window, name);
     EXPECT_TRUE(window->grab().save(ShotDir() + "/" + name + ".png")) << name;
 }
@@ -55,7 +55,7 @@ void ShootUnderXvfb()
     ASSERT_TRUE(QDir().mkpath(ShotDir()));
     EXPECT_TRUE(QFontDatabase::families().contains("IPAGothic") || QFontDatabase::families().contains("IPAPGothic"))
         << "the Japanese font (fonts-ipafont-gothic) is missing";
-    doctest::DocPair pair;
+    murex::test::DocPair pair;
     ViewSide side(*pair.a);
     side.WaitForFirstPresenceCycle();
     CMurexDoc& doc = side.doc();

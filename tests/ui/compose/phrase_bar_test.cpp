@@ -21,7 +21,7 @@ struct Compose : DocView {
 
 struct PhraseFixture : testing::Test {
     MapHostResolver resolver;
-    doctest::Instance in{"alice", "HOSTA", "127.0.0.1", &resolver, 31700, {}};
+    murex::test::Instance in{"alice", "HOSTA", "127.0.0.1", &resolver, 31700, {}};
     CMurexDoc& doc = *in.doc;
     QWidget view;
     const std::string& path = doc.m_strButtonFile;

@@ -15,6 +15,7 @@
 
 #include "compose_rig.h"
 #include "fixed_user.h"
+#include "scripted_prompt.h"
 #include "ui/frame/main_frame.h"
 #include "ui/views/list_view.h"
 #include "ui/views/tree_view.h"
@@ -22,7 +23,7 @@
 namespace {
 
 using composetest::B;
-using murex::test::WaitFor;
+using murex::test::waitFor;
 
 // The program's factory, telling which arrival displays were asked for.
 struct RecordingFactory : ProgramWindowFactory {
@@ -38,7 +39,7 @@ struct RecordingFactory : ProgramWindowFactory {
 struct FrameSide {
     std::string user;
     murex::Profile profile;
-    murex::ScriptedPrompt prompt;
+    murex::test::ScriptedPrompt prompt;
     murex::test::FixedUser startup;
     RecordingFactory windows{prompt};
     std::unique_ptr<CMurexDoc> doc;
@@ -118,10 +119,10 @@ TEST(TwoFrames, PhraseSendArrivalReadingAndReply)
         if (a->doc->OnNewDocument() && b->doc->OnNewDocument()) break;
     }
     // The first presence cycle empties the peer lists; each then knows the other.
-    ASSERT_TRUE(WaitFor([&] { return a->frame->MainView().Logic().TimerInterval(ID_TIMER_PRESENCE) > 100 &&
+    ASSERT_TRUE(waitFor([&] { return a->frame->MainView().Logic().TimerInterval(ID_TIMER_PRESENCE) > 100 &&
                                      b->frame->MainView().Logic().TimerInterval(ID_TIMER_PRESENCE) > 100; },
                         3000));
-    WaitFor([&] { return !a->doc->m_listPeers.Peers().empty() && !b->doc->m_listPeers.Peers().empty(); }, 300);
+    waitFor([&] { return !a->doc->m_listPeers.Peers().empty() && !b->doc->m_listPeers.Peers().empty(); }, 300);
     a->doc->m_listPeers.ClearPeers();
     b->doc->m_listPeers.ClearPeers();
     a->doc->m_listPeers.AddPeer("g", "HOSTB", "bob", PEER_ACCEPTING, QHostAddress("127.0.0.2"));
@@ -144,7 +145,7 @@ TEST(TwoFrames, PhraseSendArrivalReadingAndReply)
     EXPECT_TRUE(a->doc->m_bUndoReady);  // one recipient took it
 
     // B: a bold "未" row and the notice display.
-    ASSERT_TRUE(WaitFor([&] { return b->list().topLevelItemCount() == 1; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return b->list().topLevelItemCount() == 1; }, 5000));
     EXPECT_EQ(b->list().topLevelItem(0)->text(0), "alice");
     EXPECT_EQ(b->list().topLevelItem(0)->text(1), QString::fromUtf8("電話がありました。"));
     EXPECT_EQ(b->State(0), B("未"));
@@ -152,16 +153,16 @@ TEST(TwoFrames, PhraseSendArrivalReadingAndReply)
     ASSERT_EQ(b->windows.arrivals.size(), 1u);
     EXPECT_EQ(b->windows.arrivals[0].kind, MSGKIND_NORMAL);
     EXPECT_EQ(b->windows.arrivals[0].msg.m_strBody, "see you at 3");
-    EXPECT_EQ(b->doc->m_listArrived.size(), 1u);  // the notice display is open
+    EXPECT_EQ(b->doc->m_viewState.m_listArrived.size(), 1u);  // the notice display is open
     EXPECT_TRUE(b->frame->MainView().Logic().IsTimerActive(ID_TIMER_BLINK));
 
     // A shows its sent box: the row waits unopened until B reads it.
     Click(a->tree(), a->tree().ItemOf(CMurexDoc::BoxName(BOX_SENT)));
-    ASSERT_TRUE(WaitFor([&] { return a->list().topLevelItemCount() == 1; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return a->list().topLevelItemCount() == 1; }, 5000));
     EXPECT_EQ(a->State(0), B("未"));
     Click(b->list(), b->list().topLevelItem(0));
-    EXPECT_TRUE(WaitFor([&] { return b->State(0) == B("済"); }, 5000));
-    ASSERT_TRUE(WaitFor([&] { return a->State(0) == B("済"); }, 5000));
+    EXPECT_TRUE(waitFor([&] { return b->State(0) == B("済"); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return a->State(0) == B("済"); }, 5000));
 
     // B replies from the list: "RE:" and the quoted body; one more line, send.
     ChooseFromContextMenu(b->list(), QString::fromUtf8("返信(&H)"));
@@ -178,7 +179,7 @@ TEST(TwoFrames, PhraseSendArrivalReadingAndReply)
     QTest::mouseClick(dlgB->SendButton(), Qt::LeftButton);
     EXPECT_FALSE(dlgB->isVisible());
 
-    ASSERT_TRUE(WaitFor([&] { return a->doc->m_listReceived.size() == 1; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return a->doc->m_listReceived.size() == 1; }, 5000));
     EXPECT_EQ(a->doc->m_listReceived.front().m_strSubject, B("RE:電話がありました。"));
     EXPECT_EQ(a->doc->m_listReceived.front().m_strBody, "> see you at 3\r\nfine");
     ASSERT_EQ(a->windows.arrivals.size(), 1u);

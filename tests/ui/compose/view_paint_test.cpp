@@ -16,7 +16,7 @@ using composetest::ViewSide;
 
 TEST(ViewPaint, PictureIsTiledAndPrinted)
 {
-    doctest::DocPair pair;
+    murex::test::DocPair pair;
     ViewSide side(*pair.a);
     QImage drawn(1300, 150, QImage::Format_RGB32);
     drawn.fill(Qt::black);

@@ -30,7 +30,7 @@
 #include "fixed_user.h"
 #include "platform/cp932.h"
 #include "platform/profile.h"
-#include "platform/prompt.h"
+#include "scripted_prompt.h"
 #include "test_env.h"
 #include "ui/frame/frame_commands.h"
 #include "ui/compose/dlg_compose.h"
@@ -41,7 +41,7 @@
 
 namespace {
 
-using murex::test::WaitFor;
+using murex::test::waitFor;
 
 QString U(const char* utf8)
 {
@@ -50,7 +50,7 @@ QString U(const char* utf8)
 
 // One start of the program over a profile that outlives it: document, window factory and frame.
 struct Start {
-    Start(murex::Profile& profile, murex::ScriptedPrompt& prompt, bool tray = true) : windows(prompt)
+    Start(murex::Profile& profile, murex::test::ScriptedPrompt& prompt, bool tray = true) : windows(prompt)
     {
         doc = std::make_unique<CMurexDoc>(DocServices{.profile = &profile,
                                                       .prompt = &prompt,
@@ -72,7 +72,7 @@ struct Start {
     {
         QSignalSpy exited(frame.get(), &CMainFrame::exited);
         frame->SaveLayoutAndExit();
-        EXPECT_TRUE(WaitFor([&] { return exited.count() == 1; }, 2000));
+        EXPECT_TRUE(waitFor([&] { return exited.count() == 1; }, 2000));
         frame.reset();
     }
 
@@ -95,7 +95,7 @@ struct FrameTest : testing::Test {
         profile.writeInt("Settings", "point", 0);
     }
     murex::Profile profile{murex::test::testHome() + "/frame.ini"};
-    murex::ScriptedPrompt prompt;
+    murex::test::ScriptedPrompt prompt;
 };
 
 QList<int> Rows(const CMainFrame& f)
@@ -297,11 +297,11 @@ TEST_F(FrameTest, ComposeAndPeerListOpenWithoutAWord)
     EXPECT_TRUE(start.windows.ComposeWindow()->isVisible());
     // The peer list is built: it opened at the start and the command toggles it without a word.
     prompt.clear();
-    EXPECT_TRUE(start.doc->m_bPeerListShown);
+    EXPECT_TRUE(start.doc->m_viewState.m_bPeerListShown);
     start.frame->CommandAction(ID_VIEW_INFO_LIST)->trigger();
-    EXPECT_FALSE(start.doc->m_bPeerListShown);
+    EXPECT_FALSE(start.doc->m_viewState.m_bPeerListShown);
     start.frame->CommandAction(ID_VIEW_INFO_LIST)->trigger();
-    EXPECT_TRUE(start.doc->m_bPeerListShown);
+    EXPECT_TRUE(start.doc->m_viewState.m_bPeerListShown);
     EXPECT_TRUE(prompt.texts().empty());
 }
 
@@ -329,24 +329,24 @@ TEST_F(FrameTest, WindowDirectoryFindsTheProgramsWindowsByTitle)
 {
     Start start(profile, prompt);
     CMainFrame& f = *start.frame;
-    const auto main = f.mainWindow();
+    const auto main = f.MainWindow();
     ASSERT_TRUE(main);
-    EXPECT_EQ(f.findTopLevel("Murex21"), main);
+    EXPECT_EQ(f.FindTopLevel("Murex21"), main);
     auto other = std::make_unique<QWidget>();
     other->setWindowTitle(U("ﾁｬｯﾄ"));
     other->show();
-    const auto found = f.findTopLevel(murex::cp932("ﾁｬｯﾄ"));
+    const auto found = f.FindTopLevel(murex::cp932("ﾁｬｯﾄ"));
     ASSERT_TRUE(found);
-    EXPECT_TRUE(f.isVisible(*found));
-    f.hide(*found);
+    EXPECT_TRUE(f.IsVisible(*found));
+    f.Hide(*found);
     EXPECT_FALSE(other->isVisible());
-    f.showAndActivate(*found);
+    f.ShowAndActivate(*found);
     EXPECT_TRUE(other->isVisible());
     other.reset();
     // A window that has closed is simply not found any more.
-    EXPECT_FALSE(f.isVisible(*found));
-    EXPECT_FALSE(f.findTopLevel(murex::cp932("ﾁｬｯﾄ")));
-    f.showAndActivate(*found);  // harmless
+    EXPECT_FALSE(f.IsVisible(*found));
+    EXPECT_FALSE(f.FindTopLevel(murex::cp932("ﾁｬｯﾄ")));
+    f.ShowAndActivate(*found);  // harmless
 }
 
 }  // namespace

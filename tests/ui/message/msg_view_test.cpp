@@ -17,6 +17,7 @@
 #include "platform/cp932.h"
 #include "platform/profile.h"
 #include "platform/prompt.h"
+#include "scripted_prompt.h"
 #include "test_env.h"
 #include "ui/common/tip_toolbar.h"
 #include "ui/compose/dlg_compose.h"
@@ -62,7 +63,7 @@ CMsg Message(const char* subject, int minute)
 
 struct MsgWindow : testing::Test {
     murex::Profile profile{murex::test::testHome() + "/msg.ini"};
-    murex::ScriptedPrompt prompt;
+    murex::test::ScriptedPrompt prompt;
     murex::test::FixedUser user{"alice"};
     std::unique_ptr<CMurexDoc> doc;
     TextViewSpy spy;
@@ -121,7 +122,7 @@ TEST_F(MsgWindow, TheEncipherResultLeavesTheBlockInTheBoxFileAndTheShownTextFoll
         w->OnCipherResult(JOBRES_ENCRYPTED, doc->m_strTextCipherFile);
         const std::string block = w->Logic().Msg().m_strBody;
         EXPECT_EQ(block.rfind(kBlockBeginLine, 0), 0u) << block;
-        EXPECT_EQ(w->line(0), kBlockBeginLine);
+        EXPECT_EQ(w->Line(0), kBlockBeginLine);
         EXPECT_EQ(StoredBody(c.msg).rfind(kBlockBeginLine, 0), 0u);
         EXPECT_NE(StoredBody(c.msg).find("Y2lwaGVyIGJ5dGVzIG9mIHRoZSBqb2I="), std::string::npos);
         EXPECT_EQ(spy.shown, c.textViewFollows ? std::vector<std::string>{block} : std::vector<std::string>{});
@@ -140,7 +141,7 @@ TEST_F(MsgWindow, AFailedBlockWriteKeepsTheBodyAndAWindowOutsideTheBoxesSavesNot
     auto lost = Open(shown, BOX_NONE);
     ASSERT_TRUE(murex::replaceFileAtomically(doc->m_strTextCipherFile, "cipher"));
     lost->OnCipherResult(JOBRES_ENCRYPTED, doc->m_strTextCipherFile);
-    EXPECT_EQ(lost->line(0), kBlockBeginLine);
+    EXPECT_EQ(lost->Line(0), kBlockBeginLine);
     EXPECT_EQ(StoredBody(shown), shown.m_strBody);
     EXPECT_TRUE(spy.shown.empty());
     lost->OnCipherResult(JOBRES_CANCELLED, {});
@@ -148,7 +149,10 @@ TEST_F(MsgWindow, AFailedBlockWriteKeepsTheBodyAndAWindowOutsideTheBoxesSavesNot
 
 TEST_F(MsgWindow, NoWorkFileIsWrittenWhileAJobRuns)
 {
-    doc->m_cipherJobQuery = [](bool) { return true; };
+    struct RunningJob : CipherJobQuery {
+        bool IsCipherJobRunning(bool) const override { return true; }
+    } running;
+    doc->m_viewState.m_cipherJobs = &running;
     ASSERT_TRUE(murex::replaceFileAtomically(doc->m_strTextFile, "the running job's text"));
     ASSERT_TRUE(murex::replaceFileAtomically(doc->m_strTempFile, "the running job's work"));
     auto w = Open(shown, BOX_RECEIVED);
@@ -158,7 +162,7 @@ TEST_F(MsgWindow, NoWorkFileIsWrittenWhileAJobRuns)
     EXPECT_TRUE(spy.composeCodes.empty());
     EXPECT_EQ(FileText(doc->m_strTextFile), "the running job's text");
     EXPECT_EQ(FileText(doc->m_strTempFile), "the running job's work");
-    doc->m_cipherJobQuery = nullptr;
+    doc->m_viewState.m_cipherJobs = nullptr;
     w->OnCommand(ID_MSG_REPLY);
     EXPECT_EQ(spy.composeCodes, std::vector<int>{0});
 }
@@ -190,8 +194,8 @@ TEST_F(MsgWindow, ReplyAndNewMessageOpenTheComposeDialog)
     s.presenceTargets = {QHostAddress("127.0.0.9")};
     auto view = std::make_unique<CMurexView>(s, [] {});
     doc->RequestShowMsg(other, 0);
-    ASSERT_EQ(doc->m_listMsgWnd.size(), 1u);
-    CDlgMsgView* w = static_cast<MessageWindowHandle&>(*doc->m_listMsgWnd[0]).Dialog();
+    ASSERT_EQ(doc->m_viewState.m_listMsgWnd.size(), 1u);
+    CDlgMsgView* w = static_cast<MessageWindowHandle&>(*doc->m_viewState.m_listMsgWnd[0]).Dialog();
     ASSERT_TRUE(w);
 
     EXPECT_TRUE(w->OnCommand(ID_MSG_REPLY));
@@ -227,15 +231,15 @@ TEST_F(MsgWindow, EscapeRemovesTheEntryWithoutACrash)
     s.presenceTargets = {QHostAddress("127.0.0.9")};
     auto view = std::make_unique<CMurexView>(s, [] {});
     doc->RequestShowMsg(other, 0);
-    ASSERT_EQ(doc->m_listMsgWnd.size(), 1u);
-    CDlgMsgView* w = static_cast<MessageWindowHandle&>(*doc->m_listMsgWnd[0]).Dialog();
+    ASSERT_EQ(doc->m_viewState.m_listMsgWnd.size(), 1u);
+    CDlgMsgView* w = static_cast<MessageWindowHandle&>(*doc->m_viewState.m_listMsgWnd[0]).Dialog();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Logic().Box(), BOX_RECEIVED);
     QTest::keyClick(w->TextControl(), Qt::Key_Return);  // Enter does nothing
-    EXPECT_EQ(doc->m_listMsgWnd.size(), 1u);
+    EXPECT_EQ(doc->m_viewState.m_listMsgWnd.size(), 1u);
     const WindowId id = 1;
     QTest::keyClick(w->TextControl(), Qt::Key_Escape);
-    EXPECT_TRUE(doc->m_listMsgWnd.empty());
+    EXPECT_TRUE(doc->m_viewState.m_listMsgWnd.empty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(windows.DeliverCipherResult(CRYPT_TARGET_MSG_WINDOW, id, JOBRES_ENCRYPTED, {}));
     view.reset();

@@ -9,7 +9,7 @@
 
 #include <filesystem>
 
-#include "../../core/doc_pair.h"
+#include "doc_pair.h"
 #include "core/chat_line.h"
 #include "core/msg_codes.h"
 #include "platform/cp932.h"
@@ -19,9 +19,9 @@
 
 namespace {
 
-using doctest::DocPair;
-using doctest::Instance;
-using murex::test::WaitFor;
+using murex::test::DocPair;
+using murex::test::Instance;
+using murex::test::waitFor;
 
 constexpr int kWaitMs = 10000;
 
@@ -48,8 +48,8 @@ struct ProgramView {
 
 CDlgIM* ChatOf(const Instance& in, std::size_t index = 0)
 {
-    if (in.doc->m_listChat.size() <= index) return nullptr;
-    return static_cast<ChatWindowHandle&>(*in.doc->m_listChat[index]).Dialog();
+    if (in.doc->m_viewState.m_listChat.size() <= index) return nullptr;
+    return static_cast<ChatWindowHandle&>(*in.doc->m_viewState.m_listChat[index]).Dialog();
 }
 
 std::string LastLine(const std::string& log)
@@ -88,7 +88,7 @@ struct ChatPair : testing::Test {
     }
     bool BobsLogEndsWith(const std::string& line)
     {
-        return WaitFor(
+        return waitFor(
             [&] {
                 CDlgIM* w = ChatOf(*pair.b);
                 return w && w->Log().size() >= line.size() &&
@@ -114,7 +114,7 @@ TEST_F(ChatPair, TheSamePasswordReadsEveryLineOnBothSides)
         EXPECT_TRUE(atA->InputLine()->text().isEmpty());
     }
     EXPECT_EQ(atA->Log(), aliceLog);
-    ASSERT_EQ(pair.b->doc->m_listChat.size(), 1u);  // one window for the writer, made by the first line
+    ASSERT_EQ(pair.b->doc->m_viewState.m_listChat.size(), 1u);  // one window for the writer, made by the first line
     CDlgIM* bob = ChatOf(*pair.b);
     EXPECT_EQ(bob->Log(), bobLog);
     EXPECT_EQ(bob->Pair().m_strFrom, "alice");
@@ -126,7 +126,7 @@ TEST_F(ChatPair, TheSamePasswordReadsEveryLineOnBothSides)
     // Bob answers through his own window: the line reaches alice's document as a chat line.
     bob->InputLine()->setText("fine, thanks");
     bob->OnSend();
-    ASSERT_TRUE(WaitFor([&] { return pair.a->view.chatLines.size() == 1; }, kWaitMs));
+    ASSERT_TRUE(waitFor([&] { return pair.a->view.chatLines.size() == 1; }, kWaitMs));
     atA->AddLine("bob", pair.a->view.chatLines.front().m_strBody);
     EXPECT_EQ(LastLine(atA->Log()), "bob : fine, thanks\r\n");
 }
@@ -138,7 +138,7 @@ TEST_F(ChatPair, AnotherPasswordReadsOtherTextWithoutAnError)
     CDlgIM* bob = ChatOf(*pair.b);
     bob->PasswordPair()->Visible()->setText("not the same");
     Type("second");
-    ASSERT_TRUE(WaitFor([&] { return bob->Log().find("\r\n", 16) != std::string::npos; }, kWaitMs));
+    ASSERT_TRUE(waitFor([&] { return bob->Log().find("\r\n", 16) != std::string::npos; }, kWaitMs));
     const std::string last = LastLine(bob->Log());
     EXPECT_NE(last, "alice : second\r\n");
     EXPECT_EQ(last.rfind("alice : ", 0), 0u);

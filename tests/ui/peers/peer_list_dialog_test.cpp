@@ -15,6 +15,7 @@
 #include "platform/cp932.h"
 #include "platform/profile.h"
 #include "platform/prompt.h"
+#include "scripted_prompt.h"
 #include "test_env.h"
 #include "ui/peers/dlg_peer_list.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 struct PeerListDlg : testing::Test {
     murex::Profile profile{murex::test::testHome() + "/peers.ini"};
-    murex::ScriptedPrompt prompt;
+    murex::test::ScriptedPrompt prompt;
     murex::test::FixedUser user{"alice"};
     std::unique_ptr<CMurexDoc> doc;
     int broadcasts = 0;

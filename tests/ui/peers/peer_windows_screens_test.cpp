@@ -16,6 +16,7 @@
 #include "platform/profile.h"
 #include "platform/prompt.h"
 #include "screen_shots.h"
+#include "scripted_prompt.h"
 #include "test_env.h"
 #include "ui/message/dlg_msg_view.h"
 #include "ui/peers/dlg_im.h"
@@ -32,7 +33,7 @@ void ShootUnderXvfb()
     ExpectScreenChildReady();
     murex::Profile profile(testHome() + "/shots.ini");
     profile.writeInt("Settings", "port", 4100);
-    murex::ScriptedPrompt prompt;
+    murex::test::ScriptedPrompt prompt;
     FixedUser user(murex::cp932("山田"));
     CMurexDoc doc(DocServices{.profile = &profile, .prompt = &prompt, .startup = &user,
                               .hostName = std::string("PC-YAMADA")});

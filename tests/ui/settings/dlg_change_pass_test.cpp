@@ -105,7 +105,7 @@ TEST_F(ChangePassTest, ARealJobMakesTheNextLoginNeedTheNewPassword)
             d.OkButton()->click();
             EXPECT_TRUE(d.IsRunning());
             EXPECT_FALSE(d.OkButton()->isEnabled());
-            ASSERT_TRUE(murex::test::WaitFor([&] { return !d.IsRunning(); }, 60000));
+            ASSERT_TRUE(murex::test::waitFor([&] { return !d.IsRunning(); }, 60000));
             QCoreApplication::processEvents();
         }
         ASSERT_FALSE(d.isVisible());
@@ -143,10 +143,16 @@ TEST_F(ChangePassTest, ACancelDuringTheJobKeepsTheOldFileAndKeys)
 TEST_F(ChangePassTest, NoJobStartsWhileACipherJobRuns)
 {
     int asked = 0;
-    rig.doc->m_cipherJobQuery = [&](bool tellUser) {
-        asked += tellUser ? 1 : 0;
-        return true;
-    };
+    struct RunningJob : CipherJobQuery {
+        explicit RunningJob(int& asked) : asked_(asked) {}
+        bool IsCipherJobRunning(bool tellUser) const override
+        {
+            asked_ += tellUser ? 1 : 0;
+            return true;
+        }
+        int& asked_;
+    } running(asked);
+    rig.doc->m_viewState.m_cipherJobs = &running;
     CDlgChangePass d(*rig.doc, rig.prompt);
     d.show();
     Fill(d, kOld, kNew, kNew, "hint");
@@ -154,6 +160,7 @@ TEST_F(ChangePassTest, NoJobStartsWhileACipherJobRuns)
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(d.IsRunning());
     EXPECT_TRUE(d.isVisible());
+    rig.doc->m_viewState.m_cipherJobs = nullptr;
 }
 
 // With "pass_view" 1 the checks read the hidden edits; the box carries every text across.

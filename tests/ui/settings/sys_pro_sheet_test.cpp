@@ -13,7 +13,7 @@
 #include <map>
 
 #include "../startup/startup_fixture.h"
-#include "core/autostart.h"
+#include "platform/autostart.h"
 #include "core/main_view_shell.h"
 #include "core/window_factory.h"
 #include "platform/cp932.h"

@@ -12,7 +12,7 @@
 
 #include <filesystem>
 
-#include "core/autostart.h"
+#include "platform/autostart.h"
 #include "core/password_rules.h"
 #include "core/user_name.h"
 #include "platform/cp932.h"
@@ -23,6 +23,7 @@
 #include "ui/startup/open_pages.h"
 #include "ui/startup/qt_startup_dialogs.h"
 #include "wait_for.h"
+#include "scripted_prompt.h"
 
 using namespace startup_test;
 
@@ -53,7 +54,7 @@ void ToEndPage(COpenProSeet& sheet, const char* user, const char* password)
 
 bool JobEnded(const COpenProSeet& sheet)
 {
-    return murex::test::WaitFor([&] { return !sheet.EndPage()->IsRunning(); }, 20000);
+    return murex::test::waitFor([&] { return !sheet.EndPage()->IsRunning(); }, 20000);
 }
 
 }  // namespace
@@ -134,7 +135,7 @@ TEST(OpenProSeet, PasswordPageChecksInOrderAndMakesNoFolder)
 TEST(OpenProSeet, FirstRunFinishWritesTheUserFileAndTheSettingsAndTheLoginAcceptsIt)
 {
     murex::Profile profile(murex::test::testHome() + "/first.ini");
-    murex::ScriptedPrompt prompt;
+    murex::test::ScriptedPrompt prompt;
     QtStartupDialogs dialogs(prompt);
     const auto finish = [&prompt](COpenProSeet* sheet) {
         EXPECT_EQ(sheet->currentId(), COpenProSeet::kStartPage);
@@ -220,7 +221,7 @@ TEST(OpenProSeet, AWeakPasswordTakesTheFolderAwaySoTheSameNameIsAcceptedAgain)
     ToEndPage(sheet, "weakling", "good horse 1");
     EXPECT_TRUE(rig.prompt.texts().empty());
     sheet.button(QWizard::FinishButton)->click();
-    ASSERT_TRUE(murex::test::WaitFor([&] { return !sheet.isVisible(); }, 20000));
+    ASSERT_TRUE(murex::test::waitFor([&] { return !sheet.isVisible(); }, 20000));
     EXPECT_EQ(sheet.result(), QDialog::Accepted);
     EXPECT_TRUE(sheet.Outcome().finished);
     EXPECT_EQ(sheet.Outcome().user, "weakling");

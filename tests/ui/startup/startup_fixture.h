@@ -19,7 +19,7 @@
 #include "platform/app_dir.h"
 #include "platform/atomic_file.h"
 #include "platform/profile.h"
-#include "platform/prompt.h"
+#include "scripted_prompt.h"
 #include "test_env.h"
 #include "ui/startup/user_file_check.h"
 
@@ -27,7 +27,7 @@ namespace startup_test {
 
 struct DocRig {
     murex::Profile profile{murex::test::testHome() + "/startup.ini"};
-    murex::ScriptedPrompt prompt;
+    murex::test::ScriptedPrompt prompt;
     murex::test::FixedUser startup{"fixture"};
     std::unique_ptr<CMurexDoc> doc;
 

@@ -5,12 +5,12 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include "../../core/doc_pair.h"
+#include "doc_pair.h"
 #include "views_rig.h"
 
 namespace {
 
-using doctest::Instance;
+using murex::test::Instance;
 using murex::test::ViewsRig;
 
 struct ListWidgetFixture : testing::Test {

@@ -3,12 +3,12 @@
 
 #include <QLabel>
 
-#include "../../core/doc_pair.h"
+#include "doc_pair.h"
 #include "views_rig.h"
 
 namespace {
 
-using doctest::Instance;
+using murex::test::Instance;
 using murex::test::SendMouse;
 using murex::test::ViewsRig;
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "../../core/doc_pair.h"
+#include "doc_pair.h"
 #include "core/main_view.h"
 #include "core/main_view_shell.h"
 #include "crypt/crypt_prompts.h"
@@ -20,9 +20,9 @@
 
 namespace {
 
-using doctest::Instance;
+using murex::test::Instance;
 using murex::test::ViewsRig;
-using murex::test::WaitFor;
+using murex::test::waitFor;
 
 struct QuietShell : MainViewShell {
     void SetTrayIcon(int, const std::string&) override {}
@@ -135,7 +135,7 @@ TEST_F(CipherFixture, AJobForOneMessageLandsOnItWhileAnotherIsShown)
     prompts->gate = false;
     views->list->Logic().OnEncrypt();
     ASSERT_TRUE(mainView->IsCipherJobRunning());
-    ASSERT_TRUE(WaitFor([&] { return prompts->asked.load(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return prompts->asked.load(); }, 10000));
 
     views->Select(RowOf("B"));  // the user moves on while the job runs
     EXPECT_EQ(views->Text().toStdString(), textB);
@@ -145,7 +145,7 @@ TEST_F(CipherFixture, AJobForOneMessageLandsOnItWhileAnotherIsShown)
     EXPECT_EQ(in.prompt.texts().size(), 1u);
 
     prompts->gate = true;
-    ASSERT_TRUE(WaitFor([&] { return JobDone(); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return JobDone(); }, 30000));
     EXPECT_EQ(views->Text().toStdString(), textB);
     EXPECT_EQ(BodyOnFile(doc, "B"), textB);
     const std::string block = BodyOnFile(doc, "A");
@@ -156,7 +156,7 @@ TEST_F(CipherFixture, AJobForOneMessageLandsOnItWhileAnotherIsShown)
     views->Select(RowOf("A"));
     EXPECT_TRUE(views->Text().startsWith(QString::fromLatin1(kBlockBeginLine)));
     views->list->Logic().OnDecrypt();
-    ASSERT_TRUE(WaitFor([&] { return JobDone(); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return JobDone(); }, 30000));
     EXPECT_EQ(BodyOnFile(doc, "A"), textA);
     EXPECT_EQ(views->Text(), "first line of A\nsecond line of A\n");
     EXPECT_TRUE(doc.m_util.IsFileMissing(doc.m_strTextFile));  // no plain text left in a work file
@@ -189,7 +189,7 @@ TEST_F(CipherFixture, TheTextLimitAndATextWithoutABlock)
         }
         runner.Cancel();
         prompts->gate = true;
-        ASSERT_TRUE(WaitFor([&] { return JobDone(); }, 30000));
+        ASSERT_TRUE(waitFor([&] { return JobDone(); }, 30000));
         EXPECT_EQ(BodyOnFile(doc, "long"), text);
     }
 
@@ -221,14 +221,14 @@ TEST_F(CipherFixture, TheQuoteFileIsWrittenOnlyWhenNoJobRuns)
     views->Select(RowOf("A"));
     prompts->gate = false;
     views->list->Logic().OnEncrypt();
-    ASSERT_TRUE(WaitFor([&] { return prompts->asked.load(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return prompts->asked.load(); }, 10000));
     in.prompt.clear();
     doc.NotifySaveShownText({}, 0);  // the quote file is the running job's work file
     EXPECT_EQ(compose.codes, std::vector<int>{0});
     EXPECT_EQ(in.prompt.texts().size(), 1u);
     runner.Cancel();
     prompts->gate = true;
-    ASSERT_TRUE(WaitFor([&] { return JobDone(); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return JobDone(); }, 30000));
     EXPECT_EQ(BodyOnFile(doc, "A"), textA);  // a cancelled job changes nothing
     doc.RemoveView(&compose);
 }

@@ -2,14 +2,14 @@
 // result the view cannot use leaves behind.
 #include <gtest/gtest.h>
 
-#include "../../core/doc_pair.h"
+#include "doc_pair.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
 #include "ui/views/text_view_logic.h"
 
 namespace {
 
-using doctest::Instance;
+using murex::test::Instance;
 
 struct Requests : DocView {
     std::vector<CCryptRequest> asked;

@@ -6,14 +6,14 @@
 
 #include <filesystem>
 
-#include "../../core/doc_pair.h"
+#include "doc_pair.h"
 #include "views_rig.h"
 
 namespace {
 
-using doctest::DocPair;
+using murex::test::DocPair;
 using murex::test::ViewsRig;
-using murex::test::WaitFor;
+using murex::test::waitFor;
 
 struct PairFixture : testing::Test {
     DocPair pair;
@@ -35,26 +35,26 @@ TEST_F(PairFixture, AnArrivalShowsBoldUntilReadAndTheSenderSeesItOpened)
 
     const CMsg msg = DocPair::Message(*pair.a, *pair.b, "hello");
     ASSERT_TRUE(DocPair::Send(*pair.a, msg));
-    ASSERT_TRUE(WaitFor([&] { return bob.list->topLevelItemCount() == 1; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return bob.list->topLevelItemCount() == 1; }, 5000));
     EXPECT_EQ(bob.Row(0)->text(0), "alice");
     EXPECT_EQ(bob.Row(0)->text(1), "hello");
     EXPECT_EQ(bob.State(0), murex::cp932("未"));
     EXPECT_TRUE(bob.Bold(0));
     EXPECT_EQ(bob.status[1], murex::cp932("ﾃﾞｰﾀは 1 個です"));
-    ASSERT_TRUE(WaitFor([&] { return alice.list->topLevelItemCount() == 1; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return alice.list->topLevelItemCount() == 1; }, 5000));
     EXPECT_EQ(alice.Row(0)->text(0), "bob");
     EXPECT_EQ(alice.State(0), murex::cp932("未"));
 
     bob.Select(0);
     EXPECT_EQ(bob.Text(), "line 1\nline 2");
     // Opened once the sender has the notice, which goes out without holding the window.
-    ASSERT_TRUE(WaitFor([&] { return bob.State(0) == murex::cp932("済"); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return bob.State(0) == murex::cp932("済"); }, 5000));
     EXPECT_FALSE(bob.Bold(0));
     CMsgItemList stored;
     pair.b->doc->LoadBox(stored, pair.b->doc->m_strAcceptFile);
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored.front().m_nState, MSGSTATE_OPENED);
-    ASSERT_TRUE(WaitFor([&] { return alice.State(0) == murex::cp932("済"); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return alice.State(0) == murex::cp932("済"); }, 5000));
 
     // Selecting it again sends nothing more; the sender's row stays as it is.
     bob.list->clearSelection();
@@ -72,7 +72,7 @@ TEST_F(PairFixture, AnUnreadableReceivedBoxFileIsLeftUntouchedByAnArrival)
 
     // An arrival that cannot be stored is not taken: no answer, no row.
     ASSERT_TRUE(DocPair::Send(*pair.a, DocPair::Message(*pair.a, *pair.b, "new")));
-    WaitFor([&] { return bob.list->topLevelItemCount() != 0; }, 1000);
+    waitFor([&] { return bob.list->topLevelItemCount() != 0; }, 1000);
     EXPECT_EQ(bob.list->topLevelItemCount(), 0);
     EXPECT_TRUE(pair.a->doc->m_listSent.empty());
     bob.ShowBox(BOX_TRASH);

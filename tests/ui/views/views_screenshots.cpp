@@ -13,7 +13,7 @@
 #include "fixed_user.h"
 #include "platform/cp932.h"
 #include "platform/profile.h"
-#include "platform/prompt.h"
+#include "scripted_prompt.h"
 #include "views_rig.h"
 
 namespace {
@@ -56,7 +56,7 @@ int main(int argc, char** argv)
 
     murex::Profile profile(home + "/Murex21.ini");
     profile.writeInt("Settings", "port", 4100);
-    murex::ScriptedPrompt prompt;
+    murex::test::ScriptedPrompt prompt;
     murex::test::FixedUser startup(murex::cp932("山田"));
     CMurexDoc doc(DocServices{.profile = &profile, .prompt = &prompt, .startup = &startup, .hostName = "PC-YAMADA"});
     std::filesystem::create_directories(doc.m_strUserDir);

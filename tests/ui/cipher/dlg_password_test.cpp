@@ -13,7 +13,7 @@
 
 #include "platform/cp932.h"
 #include "platform/profile.h"
-#include "platform/prompt.h"
+#include "scripted_prompt.h"
 #include "test_env.h"
 #include "ui/cipher/dlg_security.h"
 #include "ui/cipher/qt_crypt_prompts.h"
@@ -23,7 +23,7 @@ namespace {
 
 struct Rig {
     murex::Profile profile{murex::test::testHome() + "/prompts.ini"};
-    murex::ScriptedPrompt prompt;
+    murex::test::ScriptedPrompt prompt;
     Rig() { profile.writeInt("Settings", "pass_view", 0); }
 };
 
@@ -132,7 +132,7 @@ TEST(DlgPassword, ACandidateWaitsForJudgementAndARefusalReopensInput)
 
 // ---- the prompts as the worker thread asks them ----
 
-using murex::test::WaitFor;
+using murex::test::waitFor;
 
 TEST(QtCryptPrompts, ANewPasswordIsJudgedOnTheWorkerWhileTheWindowsRunOn)
 {
@@ -143,7 +143,7 @@ TEST(QtCryptPrompts, ANewPasswordIsJudgedOnTheWorkerWhileTheWindowsRunOn)
     auto asked = std::async(std::launch::async, [&] {
         return prompts.AskNewPassword("5", [&](const PasswordAnswer&) { return ++judged == 1 ? weak : ""; });
     });
-    ASSERT_TRUE(WaitFor([&] { return prompts.OpenDialog() != nullptr; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return prompts.OpenDialog() != nullptr; }, 5000));
     auto* dialog = qobject_cast<CDlgPassword*>(prompts.OpenDialog());
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(dialog->isVisible());
@@ -154,19 +154,19 @@ TEST(QtCryptPrompts, ANewPasswordIsJudgedOnTheWorkerWhileTheWindowsRunOn)
     Type(dialog->ReentryPair()->m_plain, "abcdefgh");
     Type(dialog->HintEdit(), "hint");
     QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return rig.prompt.texts().size() == 1; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return rig.prompt.texts().size() == 1; }, 5000));
     EXPECT_EQ(rig.prompt.texts()[0], weak);  // refused: the prompt stays open for another try
     EXPECT_TRUE(dialog->OkButton()->isEnabled());
     QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
     ASSERT_TRUE(
-        WaitFor([&] { return asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 5000));
+        waitFor([&] { return asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 5000));
     const PasswordAnswer answer = asked.get();
     EXPECT_TRUE(answer.ok);
     EXPECT_EQ(answer.password, "abcdefgh");
     EXPECT_EQ(answer.hint, "hint");
     EXPECT_EQ(answer.secondKey, "5");
     EXPECT_EQ(judged, 2);
-    EXPECT_TRUE(WaitFor([&] { return prompts.OpenDialog() == nullptr; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return prompts.OpenDialog() == nullptr; }, 5000));
 }
 
 TEST(QtCryptPrompts, CancelAndShutdownAnswerCancelled)
@@ -178,19 +178,19 @@ TEST(QtCryptPrompts, CancelAndShutdownAnswerCancelled)
     auto cancelled = std::async(std::launch::async, [&] {
         return prompts.AskNewPassword("12", [](const PasswordAnswer&) { return ""; });
     });
-    ASSERT_TRUE(WaitFor([&] { return prompts.OpenDialog() != nullptr; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return prompts.OpenDialog() != nullptr; }, 5000));
     QTest::keyClick(prompts.OpenDialog(), Qt::Key_Escape);  // "ｷｬﾝｾﾙ" of the new-password prompt
-    ASSERT_TRUE(WaitFor([&] { return ready(cancelled); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return ready(cancelled); }, 5000));
     EXPECT_FALSE(cancelled.get().ok);
 
     // The decryption prompt has no cancel; only the end of the program answers for the user.
     auto open = std::async(std::launch::async, [&] { return prompts.AskTextPassword("hint", "12"); });
-    ASSERT_TRUE(WaitFor([&] { return qobject_cast<CDlgSecurity*>(prompts.OpenDialog()) != nullptr; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return qobject_cast<CDlgSecurity*>(prompts.OpenDialog()) != nullptr; }, 5000));
     QPointer<QDialog> dialog = prompts.OpenDialog();
     QTest::keyClick(dialog, Qt::Key_Escape);
-    EXPECT_FALSE(WaitFor([&] { return ready(open); }, 100));
+    EXPECT_FALSE(waitFor([&] { return ready(open); }, 100));
     prompts.Shutdown();
-    ASSERT_TRUE(WaitFor([&] { return ready(open); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return ready(open); }, 5000));
     EXPECT_FALSE(open.get().ok);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());

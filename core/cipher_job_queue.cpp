@@ -1,4 +1,4 @@
-#include "core/cipher_file_item.h"
+#include "core/cipher_job_queue.h"
 #include "core/murex_doc.h"
 #include "platform/cp932.h"
 

@@ -17,18 +17,18 @@
 #include "no_windows.h"
 #include "platform/cp932.h"
 #include "platform/profile.h"
-#include "platform/prompt.h"
+#include "scripted_prompt.h"
 #include "test_env.h"
 
 namespace {
 
-using OneUser = murex::test::FixedUser;
+using murex::test::FixedUser;
 using NoWindows = murex::test::NoWindows;
 
 struct ViewFixture : testing::Test {
     murex::Profile profile{murex::test::testHome() + "/view.ini"};
-    murex::ScriptedPrompt prompt;
-    OneUser startup{"alice"};
+    murex::test::ScriptedPrompt prompt;
+    FixedUser startup{"alice"};
     MapHostResolver resolver;
     std::unique_ptr<CMurexDoc> doc;
     NoWindows windows;

@@ -14,14 +14,15 @@
 #include <fstream>
 #include <memory>
 
-#include "../core/doc_pair.h"
 #include "core/main_view.h"
-#include "core/main_view_shell.h"
 #include "core/window_factory.h"
 #include "crypt/crypt_prompts.h"
+#include "doc_pair.h"
 #include "fake_cipher_jobs.h"
+#include "fake_shell.h"
 #include "no_windows.h"
 #include "platform/cp932.h"
+#include "scripted_prompt.h"
 #include "ui/cipher/cipher_job_runner.h"
 #include "ui/cipher/dlg_password.h"
 #include "ui/cipher/dlg_progress.h"
@@ -29,13 +30,12 @@
 
 namespace {
 
-using murex::test::WaitFor;
+using murex::test::waitFor;
 
 // ---- fakes of the windows the main view needs ----
 
+using murex::test::FakeShell;
 using NoWindows = murex::test::NoWindows;
-
-using CursorShell = murex::test::NoShell;
 using FakeRunner = murex::test::FakeCipherRunner;
 using FakeCipherWindows = murex::test::FakeCipherWindows;
 
@@ -47,9 +47,9 @@ struct TextViewLog : DocView {
 // One main view on a document, with the queue's services.
 struct QueueRig {
     MapHostResolver resolver;
-    doctest::Instance in{"alice", "HOSTA", "127.0.0.1", &resolver, 30000, {}};
+    murex::test::Instance in{"alice", "HOSTA", "127.0.0.1", &resolver, 30000, {}};
     NoWindows windows;
-    CursorShell shell;
+    FakeShell shell;
     FakeCipherWindows cipherWindows;
     TextViewLog textView;
     std::unique_ptr<MainView> view;
@@ -331,7 +331,7 @@ TEST(CipherQueueWorker, EnciphersAQueuedTextAndDeciphersItBack)
 
     rig.Ask(work, CRYPT_TARGET_COMPOSE, 7);
     ASSERT_TRUE(StopButton());
-    ASSERT_TRUE(WaitFor([&] { return !rig.view->IsCipherJobRunning(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return !rig.view->IsCipherJobRunning(); }, 20000));
     ASSERT_EQ(rig.cipherWindows.deliveries.size(), 1u);
     EXPECT_EQ(rig.cipherWindows.deliveries[0].result, 600);
     EXPECT_EQ(rig.cipherWindows.deliveries[0].target, 7u);
@@ -348,13 +348,13 @@ TEST(CipherQueueWorker, EnciphersAQueuedTextAndDeciphersItBack)
     changed.back() ^= 0x01;
     const std::string copy = rig.Write("changed.pdt.hv3", changed);
     rig.Ask(copy, CRYPT_TARGET_COMPOSE, 8);
-    ASSERT_TRUE(WaitFor([&] { return !rig.view->IsCipherJobRunning(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return !rig.view->IsCipherJobRunning(); }, 20000));
     ASSERT_EQ(rig.cipherWindows.deliveries.size(), 2u);
     EXPECT_EQ(rig.cipherWindows.deliveries[1].result, 600);  // enciphered, as a plain file
     EXPECT_EQ(rig.cipherWindows.deliveries[1].dest, copy + ".hv3");
 
     rig.Ask(cipher, CRYPT_TARGET_MSG_WINDOW, 9);
-    ASSERT_TRUE(WaitFor([&] { return !rig.view->IsCipherJobRunning(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return !rig.view->IsCipherJobRunning(); }, 20000));
     ASSERT_EQ(rig.cipherWindows.deliveries.size(), 3u);
     EXPECT_EQ(rig.cipherWindows.deliveries[2].result, 601);
     EXPECT_EQ(rig.cipherWindows.deliveries[2].dest, work);
@@ -377,11 +377,11 @@ TEST(CipherQueueWorker, StopButtonEndsTheJobWith300)
     QPushButton* stop = StopButton();
     ASSERT_TRUE(stop);
     ASSERT_TRUE(stop->isEnabled());
-    ASSERT_TRUE(WaitFor([&] { return prompts->newAsked == 1; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return prompts->newAsked == 1; }, 5000));
     QTest::mouseClick(stop, Qt::LeftButton);
     pressed = true;
     const int beeps = rig.beeps();
-    ASSERT_TRUE(WaitFor([&] { return !rig.view->IsCipherJobRunning(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return !rig.view->IsCipherJobRunning(); }, 20000));
     EXPECT_EQ(runner.results, std::vector<std::int32_t>{300});
     EXPECT_TRUE(rig.cipherWindows.deliveries.empty());
     EXPECT_TRUE(rig.in.prompt.texts().empty());
@@ -401,7 +401,7 @@ TEST(CipherQueueWorker, TheEndWaitsOneSecondForAWorkerThatDoesNotStop)
         QtCipherJobRunner runner(prompts);
         auto rig = std::make_unique<QueueRig>(runner);
         rig->Ask(rig->Write("held.pdt", "a text whose prompt is held"));
-        ASSERT_TRUE(WaitFor([&] { return prompts->newAsked == 1; }, 5000));
+        ASSERT_TRUE(waitFor([&] { return prompts->newAsked == 1; }, 5000));
         const auto start = std::chrono::steady_clock::now();
         rig.reset();
         const auto waited = std::chrono::steady_clock::now() - start;
@@ -411,7 +411,7 @@ TEST(CipherQueueWorker, TheEndWaitsOneSecondForAWorkerThatDoesNotStop)
     }
     // The worker that was let go keeps its record and ends on its own.
     answered = true;
-    EXPECT_TRUE(WaitFor([&] { return prompts.use_count() == 1; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return prompts.use_count() == 1; }, 10000));
 }
 
 // The program's own prompts: the windows keep running while one is open, and the end of the view
@@ -419,7 +419,7 @@ TEST(CipherQueueWorker, TheEndWaitsOneSecondForAWorkerThatDoesNotStop)
 TEST(CipherQueueWorker, ThePromptOpensBesideTheRunningWindows)
 {
     murex::Profile profile(murex::test::testHome() + "/prompts.ini");
-    murex::ScriptedPrompt boxes;
+    murex::test::ScriptedPrompt boxes;
     auto prompts = std::make_shared<QtCryptPrompts>(profile, boxes, nullptr);
     QtCipherJobRunner runner(prompts, [prompts] { prompts->Shutdown(); });
     auto rig = std::make_unique<QueueRig>(runner);
@@ -427,20 +427,20 @@ TEST(CipherQueueWorker, ThePromptOpensBesideTheRunningWindows)
     const std::string work = rig->Write("prompted.pdt", "some text to hide");
 
     rig->Ask(work, CRYPT_TARGET_COMPOSE, 7);
-    ASSERT_TRUE(WaitFor([&] { return prompts->OpenDialog() != nullptr; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return prompts->OpenDialog() != nullptr; }, 10000));
     auto* dialog = qobject_cast<CDlgPassword*>(prompts->OpenDialog());
     ASSERT_TRUE(dialog);
     dialog->PasswordPair()->Visible()->setText("a password");
     dialog->ReentryPair()->Visible()->setText("a password");
     dialog->HintEdit()->setText("hint");
     QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return !rig->view->IsCipherJobRunning(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return !rig->view->IsCipherJobRunning(); }, 20000));
     ASSERT_EQ(rig->cipherWindows.deliveries.size(), 1u);
     EXPECT_EQ(rig->cipherWindows.deliveries[0].result, 600);
 
     // A decryption waits on its prompt; the view goes away meanwhile.
     rig->Ask(work + ".hv3", CRYPT_TARGET_COMPOSE, 8);
-    ASSERT_TRUE(WaitFor([&] { return prompts->OpenDialog() != nullptr; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return prompts->OpenDialog() != nullptr; }, 10000));
     EXPECT_TRUE(rig->view->IsCipherJobRunning());
     rig.reset();
     EXPECT_FALSE(runner.IsRunning());

@@ -1,4 +1,4 @@
-#include "core/autostart.h"
+#include "platform/autostart.h"
 
 #include <QString>
 

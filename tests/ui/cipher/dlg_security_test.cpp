@@ -7,22 +7,19 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/sound.h"
+#include "fake_sound.h"
 #include "platform/cp932.h"
 #include "platform/profile.h"
-#include "platform/prompt.h"
+#include "scripted_prompt.h"
 #include "test_env.h"
 
 namespace {
 
-struct CountingSound : SoundService {
-    void Play(SystemSound sound) override { stops += sound == SystemSound::Stop; }
-    int stops = 0;
-};
+using murex::test::CountingSound;
 
 struct Rig {
     murex::Profile profile{murex::test::testHome() + "/prompts.ini"};
-    murex::ScriptedPrompt prompt;
+    murex::test::ScriptedPrompt prompt;
     CountingSound sound;
     CDlgSecurity dialog{profile, prompt, &sound, murex::cp932("春の日")};
     Rig()

@@ -48,6 +48,13 @@ struct CipherJobCallbacks {
     std::function<void(std::int32_t result, const std::string& failedPath, const std::string& dest)> done;
 };
 
+// Whether a cipher job runs; tellUser: a running job is also told to the user.
+class CipherJobQuery {
+public:
+    virtual ~CipherJobQuery() = default;
+    virtual bool IsCipherJobRunning(bool tellUser) const = 0;
+};
+
 // The longest the end of the main view waits for a cipher worker.
 inline constexpr int kCipherShutdownWaitMs = 1000;
 

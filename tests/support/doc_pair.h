@@ -13,27 +13,18 @@
 #include "core/main_view.h"
 #include "core/msg_codes.h"
 #include "core/murex_doc.h"
-#include "core/sound.h"
 #include "core/startup_dialogs.h"
 #include "fake_cipher_jobs.h"
+#include "fake_shell.h"
+#include "fake_sound.h"
 #include "fixed_user.h"
 #include "no_windows.h"
 #include "platform/profile.h"
-#include "platform/prompt.h"
+#include "scripted_prompt.h"
 #include "test_env.h"
 #include "wait_for.h"
 
-namespace doctest {
-
-using murex::test::WaitFor;
-
-using OneUser = murex::test::FixedUser;
-
-class CountingSound : public SoundService {
-public:
-    int stops = 0;
-    void Play(SystemSound sound) override { stops += sound == SystemSound::Stop; }
-};
+namespace murex::test {
 
 // Records notifications, and has the main view answer undo requests. It saves nothing: the document
 // writes its box files itself.
@@ -63,11 +54,11 @@ struct Instance {
     std::string user, host;
     QHostAddress address;
     murex::Profile profile;
-    murex::ScriptedPrompt prompt;
-    OneUser startup;
+    murex::test::ScriptedPrompt prompt;
+    FixedUser startup;
     CountingSound sound;
     murex::test::NoWindows windows;
-    murex::test::NoShell shell;
+    murex::test::FakeShell shell;
     murex::test::FakeCipherRunner cipherRunner;  // running: a cipher job runs
     murex::test::FakeCipherWindows cipherWindows;
     RecordingView view{mainView};
@@ -75,10 +66,11 @@ struct Instance {
     // The main view behind the recording view; it hears nothing else, and ends before the document.
     std::unique_ptr<MainView> mainView;
 
+    // gui, when given, serves the document's toolbox the screen, the desktop and painting.
     Instance(std::string u, std::string h, const char* addr, HostResolver* resolver, int base,
-             ChannelLimits limits)
+             ChannelLimits limits, const UtilityGui* gui = nullptr)
         : user(u), host(h), address(QString(addr)),
-          profile(murex::test::testHome() + "/" + u + std::to_string(base) + ".ini"), startup(u)
+          profile(testHome() + "/" + u + std::to_string(base) + ".ini"), startup(u)
     {
         profile.writeInt("Settings", "port", base);
         DocServices services{.profile = &profile,
@@ -86,6 +78,7 @@ struct Instance {
                              .startup = &startup,
                              .sound = &sound,
                              .resolver = resolver,
+                             .gui = gui,
                              .hostName = host,
                              .listenAddress = address,
                              .connectTimeoutMs = 2000,
@@ -119,7 +112,7 @@ struct DocPair {
     std::unique_ptr<Instance> a, b;
     int base = 0;
 
-    explicit DocPair(ChannelLimits limits = {}, HostResolver* shared = nullptr)
+    explicit DocPair(ChannelLimits limits = {}, HostResolver* shared = nullptr, const UtilityGui* gui = nullptr)
     {
         HostResolver* names = shared ? shared : &resolver;
         resolver.Add("HOSTA", QHostAddress("127.0.0.1"));
@@ -128,8 +121,8 @@ struct DocPair {
         std::mt19937 random(std::random_device{}());
         for (int attempt = 0; attempt < 50; ++attempt) {
             base = 20000 + static_cast<int>(random() % 4000) * 10;
-            a = std::make_unique<Instance>("alice", "HOSTA", "127.0.0.1", names, base, limits);
-            b = std::make_unique<Instance>("bob", "HOSTB", "127.0.0.2", names, base, limits);
+            a = std::make_unique<Instance>("alice", "HOSTA", "127.0.0.1", names, base, limits, gui);
+            b = std::make_unique<Instance>("bob", "HOSTB", "127.0.0.2", names, base, limits, gui);
             if (a->doc->OnNewDocument() && b->doc->OnNewDocument()) return;
         }
         throw std::runtime_error("no free ports");
@@ -162,4 +155,4 @@ struct DocPair {
     }
 };
 
-}  // namespace doctest
+}  // namespace murex::test

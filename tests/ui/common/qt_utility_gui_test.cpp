@@ -1,10 +1,12 @@
-#include "core/utility.h"
+#include "ui/common/qt_utility_gui.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
 #include <QRect>
+
+#include "core/utility.h"
 
 namespace {
 
@@ -31,9 +33,10 @@ template <typename Draw> QRect drawn(Draw draw)
 
 }  // namespace
 
-TEST(UtilityDrawing, FontTextStartsAtItsCorner)
+TEST(QtUtilityGui, FontTextStartsAtItsCorner)
 {
-    CUtility util;
+    const QtUtilityGui gui;
+    const CUtility util(nullptr, &gui);
     TextFont font;
     font.height = 20;
     const QRect box = drawn([&](QPainter& p) { util.DrawFontText(p, 100, 50, "Murex21", font, Qt::black); });
@@ -44,9 +47,10 @@ TEST(UtilityDrawing, FontTextStartsAtItsCorner)
     EXPECT_GT(box.width(), box.height());  // one line of text
 }
 
-TEST(UtilityDrawing, RotatedTextTurnsWithItsAngle)
+TEST(QtUtilityGui, RotatedTextTurnsWithItsAngle)
 {
-    CUtility util;
+    const QtUtilityGui gui;
+    const CUtility util(nullptr, &gui);
     // (x, y) in tenths of a pixel: the bottom-left corner at (200, 200); h 20 pixels; 7 characters.
     const auto draw = [&](int angle) {
         return drawn([&](QPainter& p) {
@@ -61,4 +65,14 @@ TEST(UtilityDrawing, RotatedTextTurnsWithItsAngle)
     // Turned counter-clockwise about the bottom-left corner, the text rises from it.
     EXPECT_LE(upright.bottom(), 205);
     EXPECT_LT(upright.top(), level.top());
+}
+
+TEST(QtUtilityGui, ServesTheOffscreenScreen)
+{
+    const QtUtilityGui gui;
+    const CUtility util(nullptr, &gui);
+    const std::optional<QSize> screen = gui.PrimaryScreenSize();
+    ASSERT_TRUE(screen.has_value());
+    EXPECT_TRUE(util.IsOnScreen({0, 0}));
+    EXPECT_FALSE(util.IsOnScreen({screen->width(), 0}));
 }
