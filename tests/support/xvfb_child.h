@@ -2,6 +2,7 @@
 // free display found by Xvfb itself), with the xcb platform named on the command line, which wins
 // over the offscreen platform of the test home. A mark in the child's environment tells it that it
 // is the child, so it never starts another run. The server is ended when the child has finished.
+// The child gets no XAUTHORITY: the private server takes connections without a cookie.
 #pragma once
 
 #include <QCoreApplication>
@@ -27,7 +28,8 @@ inline bool IsXvfbChild(const char* mark)
     return qEnvironmentVariableIsSet(mark);
 }
 
-inline XvfbRun RunSelfUnderXvfb(const QString& testFilter, const char* mark, int timeoutMs = 60000)
+inline XvfbRun RunSelfUnderXvfb(const QString& testFilter, const char* mark, int timeoutMs = 60000,
+                                const char* screen = "1280x1024x24")
 {
     XvfbRun run;
     const QString xvfbProgram = QStandardPaths::findExecutable("Xvfb");
@@ -37,7 +39,7 @@ inline XvfbRun RunSelfUnderXvfb(const QString& testFilter, const char* mark, int
         return run;
     }
     QProcess xvfb;
-    xvfb.start(xvfbProgram, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    xvfb.start(xvfbProgram, {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"});
     if (!xvfb.waitForStarted(10000)) {
         run.output = "Xvfb did not start";
         return run;
@@ -49,6 +51,7 @@ inline XvfbRun RunSelfUnderXvfb(const QString& testFilter, const char* mark, int
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", ":" + QString::fromLatin1(display.trimmed()));
+        env.remove("XAUTHORITY");
         env.insert(mark, "1");
         // The xcb platform's desktop bus library keeps a buffer the leak checker reports; it is not ours.
         const QString suppressions = QString::fromStdString(testHome()) + "/xcb-leaks.supp";
@@ -57,7 +60,8 @@ inline XvfbRun RunSelfUnderXvfb(const QString& testFilter, const char* mark, int
         file.close();
         const QString lsan = env.value("LSAN_OPTIONS");
         if (!lsan.contains("suppressions="))  // the run's own list, where it names one, holds
-            env.insert("LSAN_OPTIONS", (lsan.isEmpty() ? QString() : lsan + ":") + "suppressions=" + suppressions);
+            env.insert("LSAN_OPTIONS", (lsan.isEmpty() ? QString() : lsan + ":") +
+                                           "suppressions=" + suppressions + ":print_suppressions=0");
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),

@@ -1,24 +1,9 @@
 #include "bmp_writer.h"
 
-#include <QFile>
-
 #include <cstdint>
 #include <string>
 
-namespace {
-
-void Put16(std::string& out, std::uint32_t v)
-{
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& out, std::uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-}  // namespace
+#include "le_bytes.h"
 
 bool WriteBmp(const QImage& source, const QString& path)
 {
@@ -69,8 +54,5 @@ bool WriteBmp(const QImage& source, const QString& path)
         line.resize(stride, '\0');
         out += line;
     }
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(out.data(), static_cast<qint64>(out.size())) == static_cast<qint64>(out.size()) &&
-           file.flush();
+    return WriteBytes(path, out);
 }

@@ -1,26 +1,11 @@
 #include "wave_writer.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
-namespace {
-
-void Put16(std::string& out, std::uint32_t v)
-{
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-void Put32(std::string& out, std::uint32_t v)
-{
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
-
-}  // namespace
+#include "le_bytes.h"
 
 bool WriteWave(const QString& path, double seconds, const std::function<double(double t)>& signal)
 {
@@ -43,8 +28,5 @@ bool WriteWave(const QString& path, double seconds, const std::function<double(d
         const double v = std::clamp(signal(static_cast<double>(i) / kWaveRate), -1.0, 1.0);
         Put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v * 32000))));
     }
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(out.data(), static_cast<qint64>(out.size())) == static_cast<qint64>(out.size()) &&
-           file.flush();
+    return WriteBytes(path, out);
 }

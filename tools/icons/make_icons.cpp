@@ -14,28 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "picture_kit.h"
 #include "view_pictures.h"
 
 namespace {
-
-using Draw = std::function<void(QPainter&)>;
 
 const QColor kSea(28, 92, 160);
 const QColor kShell(240, 150, 60);
 const QColor kPaper(250, 250, 244);
 const QColor kInk(40, 40, 48);
-
-// An image of w x h logical units drawn by draw on a transparent background.
-QImage Picture(int w, int h, const Draw& draw, double scale = 1.0)
-{
-    QImage image(qRound(w * scale), qRound(h * scale), QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(scale, scale);
-    draw(p);
-    return image;
-}
 
 // A spiral shell, the program's sign, inside the square (x, y, size).
 void Shell(QPainter& p, double x, double y, double size, const QColor& color)
@@ -299,17 +286,6 @@ std::vector<Draw> ToolbarButtons()
     };
 }
 
-QImage ToolbarStrip()
-{
-    const std::vector<Draw> buttons = ToolbarButtons();
-    QImage strip(32 * static_cast<int>(buttons.size()), 32, QImage::Format_ARGB32);
-    strip.fill(Qt::transparent);
-    QPainter p(&strip);
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        p.drawImage(static_cast<int>(32 * i), 0, Picture(32, 32, buttons[i]));
-    return strip;
-}
-
 // The picture across the top of the login, the wizard and the About box: the sea, the shell and
 // the program's name.
 void Banner(QPainter& p)
@@ -339,14 +315,6 @@ void Banner(QPainter& p)
     p.setFont(font);
     p.drawText(QRectF(76, 40, 280, 20), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("office network messenger"));
-}
-
-bool Save(const QImage& image, const std::string& dir, const char* name)
-{
-    const std::string path = dir + "/" + name;
-    if (image.save(QString::fromStdString(path), "PNG")) return true;
-    std::fprintf(stderr, "make_icons: cannot write %s\n", path.c_str());
-    return false;
 }
 
 // The tips dialog's picture: a lit bulb.
@@ -383,7 +351,7 @@ int main(int argc, char** argv)
     ok &= Save(Picture(32, 32, TrayNew), dir, "icon148.png");
     ok &= Save(Picture(32, 32, TrayIdle), dir, "icon194.png");
     ok &= Save(Picture(32, 32, TrayBlink), dir, "icon211.png");
-    ok &= Save(ToolbarStrip(), dir, "bitmap208.png");
+    ok &= Save(Strip(ToolbarButtons(), 32, 32), dir, "bitmap208.png");
     ok &= Save(Picture(360, 64, Banner), dir, "bitmap197.png");
     ok &= Save(Picture(48, 48, TipBulb), dir, "bitmap177.png");
     ok &= SaveViewPictures(dir);

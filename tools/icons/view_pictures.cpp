@@ -5,31 +5,12 @@
 #include <QPainterPath>
 
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <vector>
 
+#include "picture_kit.h"
+
 namespace {
-
-using Draw = std::function<void(QPainter&)>;
-
-QImage Image(int w, int h, const Draw& draw)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    draw(p);
-    return image;
-}
-
-bool Save(const QImage& image, const std::string& dir, const char* name)
-{
-    const std::string path = dir + "/" + name;
-    if (image.save(QString::fromStdString(path), "PNG")) return true;
-    std::fprintf(stderr, "make_icons: cannot write %s\n", path.c_str());
-    return false;
-}
 
 // The view's picture, 409 x 59, tiled without seams: a pale sea with soft waves and a few shells.
 void ViewTile(QPainter& p)
@@ -150,16 +131,6 @@ std::vector<Draw> ComposeButtons()
     };
 }
 
-QImage Strip(const std::vector<Draw>& images, int w, int h)
-{
-    QImage strip(w * static_cast<int>(images.size()), h, QImage::Format_ARGB32);
-    strip.fill(Qt::transparent);
-    QPainter p(&strip);
-    for (std::size_t i = 0; i < images.size(); ++i)
-        p.drawImage(static_cast<int>(w * i), 0, Image(w, h, images[i]));
-    return strip;
-}
-
 void Folder(QPainter& p, bool open)
 {
     p.setPen(QPen(QColor(150, 100, 0), 1));
@@ -211,17 +182,17 @@ std::vector<Draw> MessageButtons()
 
 bool SaveViewPictures(const std::string& dir)
 {
-    bool ok = Save(Image(409, 59, ViewTile), dir, "bitmap162.png");
+    bool ok = Save(Picture(409, 59, ViewTile), dir, "bitmap162.png");
     ok &= Save(Strip(ComposeButtons(), 16, 15), dir, "bitmap167.png");
-    ok &= Save(Image(16, 16, [](QPainter& p) { Folder(p, false); }), dir, "bitmap136.png");
-    ok &= Save(Image(16, 16, [](QPainter& p) { Folder(p, true); }), dir, "bitmap138.png");
-    ok &= Save(Image(16, 16, [](QPainter& p) { User(p, false); }), dir, "bitmap144.png");
-    ok &= Save(Image(16, 16, [](QPainter& p) { User(p, true); }), dir, "bitmap211.png");
-    ok &= Save(Image(16, 16, [](QPainter& p) { User(p, false); }), dir, "bitmap179.png");
-    ok &= Save(Image(16, 16, [](QPainter& p) { User(p, false, Mark::Refused); }), dir, "bitmap212.png");
-    ok &= Save(Image(16, 16, [](QPainter& p) { User(p, true, Mark::Refused); }), dir, "bitmap142.png");
-    ok &= Save(Image(16, 16, [](QPainter& p) { User(p, false, Mark::Busy); }), dir, "bitmap215.png");
-    ok &= Save(Image(16, 16, [](QPainter& p) { User(p, true, Mark::Busy); }), dir, "bitmap213.png");
+    ok &= Save(Picture(16, 16, [](QPainter& p) { Folder(p, false); }), dir, "bitmap136.png");
+    ok &= Save(Picture(16, 16, [](QPainter& p) { Folder(p, true); }), dir, "bitmap138.png");
+    ok &= Save(Picture(16, 16, [](QPainter& p) { User(p, false); }), dir, "bitmap144.png");
+    ok &= Save(Picture(16, 16, [](QPainter& p) { User(p, true); }), dir, "bitmap211.png");
+    ok &= Save(Picture(16, 16, [](QPainter& p) { User(p, false); }), dir, "bitmap179.png");
+    ok &= Save(Picture(16, 16, [](QPainter& p) { User(p, false, Mark::Refused); }), dir, "bitmap212.png");
+    ok &= Save(Picture(16, 16, [](QPainter& p) { User(p, true, Mark::Refused); }), dir, "bitmap142.png");
+    ok &= Save(Picture(16, 16, [](QPainter& p) { User(p, false, Mark::Busy); }), dir, "bitmap215.png");
+    ok &= Save(Picture(16, 16, [](QPainter& p) { User(p, true, Mark::Busy); }), dir, "bitmap213.png");
     ok &= Save(Strip(MessageButtons(), 16, 15), dir, "bitmap168.png");
     return ok;
 }

@@ -21,13 +21,6 @@ constexpr char kPassView[] = "pass_view";
 constexpr int kPasswordChars = 128;
 constexpr int kHintChars = 256;
 
-QLabel* wrappedLabel(const char* utf8, QWidget* parent)
-{
-    auto* label = new QLabel(QString::fromUtf8(utf8), parent);
-    label->setWordWrap(true);
-    return label;
-}
-
 }  // namespace
 
 // ---- PasswordEditPair ----
@@ -107,6 +100,38 @@ void PassViewDialog::OnPassView()
     if (!m_pairs.empty()) m_pairs.front()->Visible()->setFocus();
 }
 
+QLabel* PassViewDialog::WrappedLabel(const char* utf8, QWidget* parent)
+{
+    auto* label = new QLabel(QString::fromUtf8(utf8), parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+QGroupBox* PassViewDialog::MakeHintGroup(const char* exampleUtf8)
+{
+    auto* hintGroup = new QGroupBox(QString::fromUtf8("連想ｷｰ"), this);
+    auto* hintLayout = new QVBoxLayout(hintGroup);
+    hintLayout->addWidget(
+        WrappedLabel("「ﾊﾟｽﾜｰﾄﾞを忘れてしまった」という人が多いので、まず、あなたにしか意味がわから"
+                     "ない「連想ｷｰ」を設定して下さい。このｷｰは誰でも見ることができます。",
+                     hintGroup));
+    hintLayout->addWidget(WrappedLabel(exampleUtf8, hintGroup));
+    hintLayout->addWidget(WrappedLabel("連想ｷｰ（全角で128文字まで）", hintGroup));
+    m_hintEdit = new QLineEdit(hintGroup);
+    m_hintEdit->setMaxLength(kHintChars);
+    hintLayout->addWidget(m_hintEdit);
+    return hintGroup;
+}
+
+void PassViewDialog::TellVerdict(const PasswordVerdict& verdict, PasswordEditPair* password,
+                                 PasswordEditPair* reentry)
+{
+    QLineEdit* focus = verdict.focus == PasswordVerdict::Field::Hint      ? m_hintEdit
+                       : verdict.focus == PasswordVerdict::Field::Reentry ? reentry->Visible()
+                                                                          : password->Visible();
+    Tell(verdict.message, murex::PromptIcon::None, focus);
+}
+
 void PassViewDialog::Tell(const std::string& cp932Text, murex::PromptIcon icon, QLineEdit* focus)
 {
     m_prompt.ask({cp932Text, murex::kAppCaption, icon});
@@ -121,29 +146,17 @@ CDlgPassword::CDlgPassword(murex::Profile& profile, murex::PromptService& prompt
     setWindowTitle(QString::fromUtf8("ﾊﾟｽﾜｰﾄﾞを入力してください"));
     auto* layout = new QVBoxLayout(this);
 
-    auto* hintGroup = new QGroupBox(QString::fromUtf8("連想ｷｰ"), this);
-    auto* hintLayout = new QVBoxLayout(hintGroup);
-    hintLayout->addWidget(wrappedLabel("「ﾊﾟｽﾜｰﾄﾞを忘れてしまった」という人が多いので、まず、あなたにしか意味"
-                                       "がわからない「連想ｷｰ」を設定して下さ"
-                                       "い。このｷｰは誰でも見ることができます。",
-                                       hintGroup));
-    hintLayout->addWidget(
-        wrappedLabel("例）一番楽しいことがあった日の出来事。（XXXX年XX月XX日XX時頃）", hintGroup));
-    hintLayout->addWidget(wrappedLabel("連想ｷｰ（全角で128文字まで）", hintGroup));
-    m_hintEdit = new QLineEdit(hintGroup);
-    m_hintEdit->setMaxLength(kHintChars);
-    hintLayout->addWidget(m_hintEdit);
-    layout->addWidget(hintGroup);
+    layout->addWidget(MakeHintGroup("例）一番楽しいことがあった日の出来事。（XXXX年XX月XX日XX時頃）"));
 
     auto* passGroup = new QGroupBox(QString::fromUtf8("ﾊﾟｽﾜｰﾄﾞ"), this);
     auto* passLayout = new QVBoxLayout(passGroup);
     passLayout->addWidget(
-        wrappedLabel("上記「連想ｷｰ」から思い出すことのできる、ﾕｰｻﾞｰﾊﾟｽﾜｰﾄﾞを設定して下さい。（半角8～"
+        WrappedLabel("上記「連想ｷｰ」から思い出すことのできる、ﾕｰｻﾞｰﾊﾟｽﾜｰﾄﾞを設定して下さい。（半角8～"
                      "128文字,全角4文字～64文字）",
                      passGroup));
-    passLayout->addWidget(wrappedLabel("ﾊﾟｽﾜｰﾄﾞ", passGroup));
+    passLayout->addWidget(WrappedLabel("ﾊﾟｽﾜｰﾄﾞ", passGroup));
     passLayout->addWidget(AddPair(kPasswordChars)->Widget());
-    passLayout->addWidget(wrappedLabel("ﾊﾟｽﾜｰﾄﾞ再入力", passGroup));
+    passLayout->addWidget(WrappedLabel("ﾊﾟｽﾜｰﾄﾞ再入力", passGroup));
     passLayout->addWidget(AddPair(kPasswordChars)->Widget());
     layout->addWidget(passGroup);
     layout->addWidget(MakeHideBox(QString::fromUtf8("文字列を隠す（全角ﾊﾟｽﾜｰﾄﾞは使えません）")));
@@ -165,10 +178,7 @@ void CDlgPassword::OnOK()
     const PasswordVerdict verdict =
         CheckNewPassword(PasswordPair()->Text(), ReentryPair()->Text(), m_hintEdit->text());
     if (!verdict.ok) {
-        QLineEdit* focus = verdict.focus == PasswordVerdict::Field::Hint      ? m_hintEdit
-                           : verdict.focus == PasswordVerdict::Field::Reentry ? ReentryPair()->Visible()
-                                                                              : PasswordPair()->Visible();
-        Tell(verdict.message, murex::PromptIcon::None, focus);
+        TellVerdict(verdict, PasswordPair(), ReentryPair());
         return;
     }
     m_strPassword = verdict.password;

@@ -14,10 +14,13 @@
 #include "platform/prompt.h"
 
 class QCheckBox;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class SoundService;
+struct PasswordVerdict;
 namespace murex {
 class Profile;
 }  // namespace murex
@@ -45,6 +48,7 @@ class PassViewDialog : public QDialog {
 public:
     bool IsHidden() const;
     QCheckBox* HideBox() const { return m_hide; }
+    QLineEdit* HintEdit() const { return m_hintEdit; }
 
 protected:
     PassViewDialog(murex::Profile& profile, murex::PromptService& prompt, QWidget* parent);
@@ -56,11 +60,17 @@ protected:
     // A message box with an OK button; focus then goes to edit.
     void Tell(const std::string& cp932Text, murex::PromptIcon icon, QLineEdit* focus);
     void OnPassView();
+    // The hint group: what a hint is for, the example given, and the hint edit (m_hintEdit).
+    QGroupBox* MakeHintGroup(const char* exampleUtf8);
+    // Shows a failed verdict's message and puts the focus on the field it names.
+    void TellVerdict(const PasswordVerdict& verdict, PasswordEditPair* password, PasswordEditPair* reentry);
+    static QLabel* WrappedLabel(const char* utf8, QWidget* parent);
 
     murex::Profile& m_profile;
     murex::PromptService& m_prompt;
     QCheckBox* m_hide = nullptr;
     std::vector<std::unique_ptr<PasswordEditPair>> m_pairs;
+    QLineEdit* m_hintEdit = nullptr;
 };
 
 class CDlgPassword : public PassViewDialog {
@@ -77,7 +87,6 @@ public:
 
     std::string m_strPassword;  // CP932, set by OK
     std::string m_strHint;
-    QLineEdit* HintEdit() const { return m_hintEdit; }
     PasswordEditPair* PasswordPair() const { return m_pairs[0].get(); }
     PasswordEditPair* ReentryPair() const { return m_pairs[1].get(); }
     QPushButton* OkButton() const { return m_ok; }
@@ -88,6 +97,5 @@ protected:
 private:
     void OnOK();
 
-    QLineEdit* m_hintEdit;
     QPushButton* m_ok;
 };

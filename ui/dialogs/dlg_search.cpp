@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -22,25 +21,11 @@
 #include "core/murex_doc.h"
 #include "platform/cp932.h"
 #include "platform/ole_date.h"
+#include "ui/views/box_icon.h"
 
 namespace {
 
 constexpr int kFindChars = 255;
-
-QIcon BoxIcon(int box)
-{
-    QStyle* style = QApplication::style();
-    switch (box) {
-    case BOX_RECEIVED:
-        return style->standardIcon(QStyle::SP_ArrowDown);
-    case BOX_SENT:
-        return style->standardIcon(QStyle::SP_ArrowUp);
-    case BOX_TRASH:
-        return style->standardIcon(QStyle::SP_TrashIcon);
-    default:
-        return style->standardIcon(QStyle::SP_FileIcon);
-    }
-}
 
 // What a row shows, in column order; also its key (recipient, sender, subject, time text).
 CMsgRow RowOf(const CMsgItem& item)

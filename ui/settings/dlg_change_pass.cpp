@@ -20,14 +20,6 @@ namespace {
 
 constexpr int kUserChars = 64;
 constexpr int kPasswordChars = 128;
-constexpr int kHintChars = 256;
-
-QLabel* Wrapped(const char* utf8, QWidget* parent)
-{
-    auto* label = new QLabel(QString::fromUtf8(utf8), parent);
-    label->setWordWrap(true);
-    return label;
-}
 
 }  // namespace
 
@@ -46,23 +38,14 @@ CDlgChangePass::CDlgChangePass(CMurexDoc& doc, murex::PromptService& prompt, QWi
     top->addWidget(AddPair(kPasswordChars)->Widget(), 1, 1);
     layout->addLayout(top);
 
-    auto* hintGroup = new QGroupBox(QString::fromUtf8("連想ｷｰ"), this);
-    auto* hintLayout = new QVBoxLayout(hintGroup);
-    hintLayout->addWidget(Wrapped("「ﾊﾟｽﾜｰﾄﾞを忘れてしまった」という人が多いので、まず、あなたにしか意味がわから"
-                                  "ない「連想ｷｰ」を設定して下さい。このｷｰは誰でも見ることができます。",
-                                  hintGroup));
-    hintLayout->addWidget(Wrapped("例）小学校で一番ﾏﾗｿﾝが速かった友達の名前", hintGroup));
-    hintLayout->addWidget(Wrapped("連想ｷｰ（全角で128文字まで）", hintGroup));
-    m_hintEdit = new QLineEdit(hintGroup);
-    m_hintEdit->setMaxLength(kHintChars);
-    hintLayout->addWidget(m_hintEdit);
-    layout->addWidget(hintGroup);
+    layout->addWidget(MakeHintGroup("例）小学校で一番ﾏﾗｿﾝが速かった友達の名前"));
 
     auto* passGroup = new QGroupBox(QString::fromUtf8("ﾊﾟｽﾜｰﾄﾞ"), this);
     auto* passLayout = new QVBoxLayout(passGroup);
-    passLayout->addWidget(Wrapped("上記「連想ｷｰ」から思い出すことのできる、ﾕｰｻﾞｰﾊﾟｽﾜｰﾄﾞを設定して下さい。"
-                                  "このﾊﾟｽﾜｰﾄﾞは登録ﾌｧｲﾙの暗号化にも利用します。（8文字以上で設定）",
-                                  passGroup));
+    passLayout->addWidget(
+        WrappedLabel("上記「連想ｷｰ」から思い出すことのできる、ﾕｰｻﾞｰﾊﾟｽﾜｰﾄﾞを設定して下さい。"
+                     "このﾊﾟｽﾜｰﾄﾞは登録ﾌｧｲﾙの暗号化にも利用します。（8文字以上で設定）",
+                     passGroup));
     auto* pairs = new QGridLayout;
     pairs->addWidget(new QLabel(QString::fromUtf8("起動用ﾊﾟｽﾜｰﾄﾞ"), passGroup), 0, 0);
     pairs->addWidget(AddPair(kPasswordChars)->Widget(), 0, 1);
@@ -110,20 +93,18 @@ void CDlgChangePass::OnOK()
             QDialog::reject();
             return;
         }
-        Tell(murex::cp932("ﾊﾟｽﾜｰﾄﾞが違います。残りﾁｬﾝｽ　") + std::to_string(kCurrentPasswordChances - m_nTries) +
-                 murex::cp932(" 回です。"),
+        Tell(murex::cp932("ﾊﾟｽﾜｰﾄﾞが違います。残りﾁｬﾝｽ　") +
+                 std::to_string(kCurrentPasswordChances - m_nTries) + murex::cp932(" 回です。"),
              murex::PromptIcon::Information, nullptr);
         ++m_nTries;
         QApplication::beep();
         current->setFocus();
         return;
     }
-    const PasswordVerdict verdict = CheckNewPassword(NewPair()->Text(), AgainPair()->Text(), m_hintEdit->text());
+    const PasswordVerdict verdict =
+        CheckNewPassword(NewPair()->Text(), AgainPair()->Text(), m_hintEdit->text());
     if (!verdict.ok) {
-        QLineEdit* focus = verdict.focus == PasswordVerdict::Field::Hint      ? m_hintEdit
-                           : verdict.focus == PasswordVerdict::Field::Reentry ? AgainPair()->Visible()
-                                                                              : NewPair()->Visible();
-        Tell(verdict.message, murex::PromptIcon::None, focus);
+        TellVerdict(verdict, NewPair(), AgainPair());
         return;
     }
     // The job's work files are those of the main view's text jobs.

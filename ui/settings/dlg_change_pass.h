@@ -39,7 +39,6 @@ public:
     PasswordEditPair* NewPair() const { return m_pairs[1].get(); }
     PasswordEditPair* AgainPair() const { return m_pairs[2].get(); }
     QLineEdit* UserEdit() const { return m_userEdit; }
-    QLineEdit* HintEdit() const { return m_hintEdit; }
     QPushButton* OkButton() const { return m_ok; }
 
     void reject() override;
@@ -54,6 +53,5 @@ private:
     UserFileJob m_worker;
     KeyTable m_oldKeys;  // the document's keys before the job, back after a failed one
     QLineEdit* m_userEdit;
-    QLineEdit* m_hintEdit;
     QPushButton* m_ok;
 };

@@ -6,10 +6,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
 
 #include "core/murex_doc.h"
 #include "platform/cp932.h"
+#include "ui/views/box_icon.h"
 #include "ui/views/row_drag.h"
 
 namespace {
@@ -17,21 +17,6 @@ namespace {
 QString Shown(const std::string& cp932)
 {
     return murex::cp932ToDisplay(cp932);
-}
-
-QIcon BoxIcon(int box)
-{
-    const QStyle* style = QApplication::style();
-    switch (box) {
-    case BOX_RECEIVED:
-        return style->standardIcon(QStyle::SP_ArrowDown);
-    case BOX_SENT:
-        return style->standardIcon(QStyle::SP_ArrowUp);
-    case BOX_TRASH:
-        return style->standardIcon(QStyle::SP_TrashIcon);
-    default:
-        return style->standardIcon(QStyle::SP_FileIcon);
-    }
 }
 
 // The picture of a drag of several rows: a small stack of sheets.

@@ -12,18 +12,41 @@
 #include <QWindow>
 
 #include <memory>
+#include <string>
 
 #include "arrival_fakes.h"
 #include "core/msg_codes.h"
-#include "on_xvfb.h"
 #include "ui/arrival/arrival_factory.h"
 #include "ui/arrival/dlg_building.h"
 #include "ui/arrival/dlg_falling.h"
 #include "ui/arrival/dlg_memo.h"
 #include "ui/arrival/dlg_ufo.h"
 #include "wait_for.h"
+#include "xvfb_child.h"
 
 namespace {
+
+constexpr char kXvfbMark[] = "MUREX_ARRIVAL_SCREEN_CHILD";
+
+// In the parent: runs the current test again on an Xvfb of its own, the size of the desktop below.
+void RunThisTestOnXvfb()
+{
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    const murex::test::XvfbRun run = murex::test::RunSelfUnderXvfb(
+        QString("%1.%2").arg(info->test_suite_name(), info->name()), kXvfbMark, 90000, "1024x768x24");
+    if (run.skipped) GTEST_SKIP() << run.output;
+    EXPECT_TRUE(run.ended && run.exitCode == 0 && run.output.find("[  PASSED  ] 1 test") != std::string::npos)
+        << run.output;
+}
+
+// Put first in a test body: in the parent it runs the test on Xvfb and ends the body.
+#define MUREX_RUN_ON_XVFB()                          \
+    do {                                             \
+        if (!murex::test::IsXvfbChild(kXvfbMark)) {  \
+            RunThisTestOnXvfb();                     \
+            return;                                  \
+        }                                            \
+    } while (false)
 
 using arrival_test::Harness;
 using arrival_test::Message;
