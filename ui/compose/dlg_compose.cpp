@@ -447,6 +447,8 @@ void CDlgCompose::SetBodyText(const std::string& text)
 
 void CDlgCompose::OnOK()
 {
+    // While the body's own cipher job runs, the body on screen is not what the user asked to send.
+    if (m_bCryptPending && m_doc.IsCipherJobRunning(true)) return;
     if (!TakeControlValues()) return;
     const std::optional<std::string> body = ReadBody();
     if (!body) return;

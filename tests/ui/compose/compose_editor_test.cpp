@@ -190,6 +190,11 @@ TEST_F(EditorFixture, BodyCipherHasItsLimitAndIsReadOnlyWhileItsJobRuns)
     dlg->OnCommand(ID_COMPOSE_QUOTE_REPLY);
     dlg->OnFileNew();
     EXPECT_EQ(dlg->BodyText(), exact);
+    // Nor is the plain body sent: sending waits for the job (no check of the message even starts).
+    pair.a->prompt.clear();
+    dlg->OnOK();
+    EXPECT_TRUE(pair.a->prompt.texts().empty());
+    EXPECT_TRUE(dlg->isVisible());
     ASSERT_TRUE(murex::replaceFileAtomically(doc.m_strTextCipherFile, "cipher bytes"));
     jobRunning = false;
     dlg->OnCipherResult(JOBRES_ENCRYPTED, doc.m_strTextCipherFile);
