@@ -4,6 +4,7 @@
 
 #include "core/doc_commands.h"
 #include "core/murex_doc.h"
+#include "ui/common/doc_font.h"
 #include "platform/cp932.h"
 
 CMurexTextView::CMurexTextView(CMurexDoc& doc, WindowId id, QWidget* parent)
@@ -24,16 +25,7 @@ CMurexTextView::~CMurexTextView()
 
 void CMurexTextView::ApplyFont()
 {
-    const DocFont& f = m_doc.m_logFont;
-    QFont font(murex::cp932ToDisplay(f.faceName));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(std::max(1, f.height / 10));
-    // The stored weight is on the same 100-900 scale; 0 means the normal weight.
-    font.setWeight(static_cast<QFont::Weight>(f.weight <= 0 ? 400 : std::clamp(f.weight, 100, 900)));
-    font.setItalic(f.italic);
-    font.setUnderline(f.underline);
-    font.setStrikeOut(f.strikeOut);
-    setFont(font);
+    setFont(MessageFont(m_doc.m_logFont));
     QPalette p = palette();
     const DocColor& c = m_doc.m_crText;
     p.setColor(QPalette::Text, QColor(c.red, c.green, c.blue));
