@@ -161,6 +161,108 @@ void User(QPainter& p, bool selected, Mark mark = Mark::None)
     }
 }
 
+const QColor kBoxInk(40, 40, 48);
+
+// The computer at the root of the box tree; its screen lights up while the root is selected.
+void Computer(QPainter& p, bool selected)
+{
+    p.setPen(QPen(kBoxInk, 1));
+    p.setBrush(QColor(205, 210, 222));
+    p.drawRect(QRectF(1.5, 1.5, 13, 9));
+    p.drawRect(QRectF(6.5, 10.5, 3, 2));
+    p.drawRect(QRectF(3.5, 12.5, 9, 2));
+    p.setPen(Qt::NoPen);
+    p.setBrush(selected ? QColor(120, 205, 250) : QColor(28, 92, 160));
+    p.drawRect(QRectF(3, 3, 10, 6));
+    p.setPen(QPen(QColor(255, 255, 255, selected ? 230 : 110), 1));
+    p.drawLine(QPointF(4.5, 4.5), QPointF(7.5, 4.5));
+}
+
+// A letter tray seen from the front: its opening, then what lies in it (inside), then its front.
+void Tray(QPainter& p, const QColor& body, const Draw& inside = {})
+{
+    p.setPen(QPen(kBoxInk, 1));
+    p.setBrush(body.darker(150));
+    const QPointF opening[] = {{1.5, 9.5}, {3.5, 6.5}, {12.5, 6.5}, {14.5, 9.5}};
+    p.drawPolygon(opening, 4);
+    if (inside) inside(p);
+    p.setPen(QPen(kBoxInk, 1));
+    p.setBrush(body);
+    p.drawRect(QRectF(1.5, 9.5, 13, 5));
+    p.setPen(QPen(body.lighter(140), 1));
+    p.drawLine(QPointF(3, 11.5), QPointF(13, 11.5));
+}
+
+// A thick arrow, down into a tray or up out of it, its point and its tail on whole pixels.
+void TrayArrow(QPainter& p, bool down, const QColor& color)
+{
+    const double tail = down ? 0.5 : 11, point = down ? 11 : 0.5, neck = down ? 5.5 : 6;
+    const QPointF arrow[] = {{6.5, tail}, {9.5, tail}, {9.5, neck}, {12.5, neck}, {8, point}, {3.5, neck}, {6.5, neck}};
+    p.setPen(QPen(color.darker(160), 1));
+    p.setBrush(color);
+    p.drawPolygon(arrow, 7);
+}
+
+const QColor kTrayBlue(110, 155, 210);
+
+// A box of the tree; while selected it holds a letter.
+void Box(QPainter& p, bool selected)
+{
+    if (!selected) {
+        Tray(p, kTrayBlue);
+        return;
+    }
+    Tray(p, kTrayBlue.lighter(115), [](QPainter& q) {
+        q.setPen(QPen(kBoxInk, 1));
+        q.setBrush(Qt::white);
+        q.drawRect(QRectF(4.5, 2.5, 7, 8));
+        q.setPen(QPen(QColor(150, 150, 160), 1));
+        q.drawLine(QPointF(6, 5.5), QPointF(10, 5.5));
+        q.drawLine(QPointF(6, 7.5), QPointF(10, 7.5));
+    });
+}
+
+// The message list's box pictures: a tray taking a letter in, one sending it out, a trash can and a
+// page with a pencil.
+void Received(QPainter& p)
+{
+    Tray(p, kTrayBlue, [](QPainter& q) { TrayArrow(q, true, QColor(40, 160, 70)); });
+}
+
+void Sent(QPainter& p)
+{
+    Tray(p, kTrayBlue, [](QPainter& q) { TrayArrow(q, false, QColor(235, 120, 30)); });
+}
+
+void Trash(QPainter& p)
+{
+    p.setPen(QPen(kBoxInk, 1));
+    p.setBrush(QColor(175, 180, 192));
+    const QPointF can[] = {{3.5, 4.5}, {12.5, 4.5}, {11.5, 14.5}, {4.5, 14.5}};
+    p.drawPolygon(can, 4);
+    p.setBrush(QColor(130, 136, 150));
+    p.drawRect(QRectF(2.5, 2.5, 11, 2));
+    p.drawRect(QRectF(6.5, 0.5, 3, 2));
+    p.setPen(QPen(QColor(85, 90, 105), 1));
+    for (const double x : {6.5, 9.5})
+        p.drawLine(QPointF(x, 6.5), QPointF(x, 12.5));
+}
+
+void Draft(QPainter& p)
+{
+    Page(p, kBoxInk);
+    p.setPen(QPen(QColor(150, 150, 160), 1));
+    for (const double y : {4.5, 6.5, 8.5})
+        p.drawLine(QPointF(5, y), QPointF(11, y));
+    // The pencil, lying from the top right down to its point at the page's lower left.
+    p.setPen(QPen(QColor(235, 180, 30), 3.2, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(QPointF(14.6, 5.4), QPointF(9.2, 10.8));
+    p.setPen(QPen(kBoxInk, 0.8));
+    p.setBrush(QColor(240, 215, 170));
+    const QPointF tip[] = {{10.3, 11.9}, {8.1, 9.7}, {6.8, 13.2}};
+    p.drawPolygon(tip, 3);
+}
+
 // The message window's eight buttons: save, copy, new message and, drawn like the compose
 // toolbar's, reply, encrypt, decrypt, settings and help.
 std::vector<Draw> MessageButtons()
@@ -194,5 +296,14 @@ bool SaveViewPictures(const std::string& dir)
     ok &= Save(Picture(16, 16, [](QPainter& p) { User(p, false, Mark::Busy); }), dir, "bitmap215.png");
     ok &= Save(Picture(16, 16, [](QPainter& p) { User(p, true, Mark::Busy); }), dir, "bitmap213.png");
     ok &= Save(Strip(MessageButtons(), 16, 15), dir, "bitmap168.png");
+    ok &= Save(Picture(16, 16, [](QPainter& p) { Computer(p, false); }), dir, "bitmap181.png");
+    ok &= Save(Picture(16, 16, [](QPainter& p) { Computer(p, true); }), dir, "bitmap182.png");
+    ok &= Save(Picture(16, 16, [](QPainter& p) { Box(p, true); }), dir, "bitmap183.png");
+    ok &= Save(Picture(16, 16, [](QPainter& p) { Box(p, false); }), dir, "bitmap184.png");
+    ok &= Save(Picture(16, 16, Received), dir, "icon140.png");
+    ok &= Save(Picture(16, 16, Received, 2.0), dir, "icon140-large.png");
+    ok &= Save(Picture(16, 16, Sent), dir, "icon141.png");
+    ok &= Save(Picture(16, 16, Trash), dir, "icon190.png");
+    ok &= Save(Picture(16, 16, Draft), dir, "icon193.png");
     return ok;
 }

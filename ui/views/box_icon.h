@@ -1,4 +1,5 @@
-// The icon a message row shows for the box it lies in, in the message list and the search results.
+// The icon a message row shows for the box it lies in, in the message list and the search results:
+// the program's own pictures, one per box, loaded once; the style's stock icons stand in for missing ones.
 #pragma once
 
 #include <QIcon>

@@ -1,11 +1,10 @@
 #include "ui/views/tree_view.h"
 
-#include <QApplication>
 #include <QHeaderView>
-#include <QStyle>
 
 #include "core/murex_doc.h"
 #include "platform/cp932.h"
+#include "ui/common/resource_icon.h"
 #include "ui/views/row_drag.h"
 
 CMurexTreeView::CMurexTreeView(CMurexDoc& doc, RowDrag& drag, QWidget* parent)
@@ -34,19 +33,18 @@ CMurexTreeView::~CMurexTreeView()
 
 void CMurexTreeView::BuildBoxTree()
 {
-    const QStyle* style = QApplication::style();
+    // The root's picture and the boxes' picture, each with the one shown while selected.
+    const QIcon rootIcon = ResourceIcon("bitmap181.png", QStyle::SP_DriveHDIcon, "bitmap182.png");
+    const QIcon boxIcon = ResourceIcon("bitmap184.png", QStyle::SP_DirClosedIcon, "bitmap183.png");
     m_building = true;
     clear();
     m_hDropTarget = nullptr;
     const auto texts = BoxTreeLogic::ItemTexts();
     auto* root = new QTreeWidgetItem(this, {murex::cp932ToDisplay(texts[0])});
-    root->setIcon(0, style->standardIcon(QStyle::SP_DriveHDIcon));
+    root->setIcon(0, rootIcon);
     for (std::size_t i = 1; i < texts.size(); ++i) {
         auto* box = new QTreeWidgetItem(root, {murex::cp932ToDisplay(texts[i])});
-        QIcon icon;
-        icon.addPixmap(style->standardPixmap(QStyle::SP_DirClosedIcon), QIcon::Normal);
-        icon.addPixmap(style->standardPixmap(QStyle::SP_DirOpenIcon), QIcon::Selected);
-        box->setIcon(0, icon);
+        box->setIcon(0, boxIcon);
     }
     expandAll();
     m_building = false;
