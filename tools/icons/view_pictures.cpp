@@ -197,7 +197,8 @@ void Tray(QPainter& p, const QColor& body, const Draw& inside = {})
 void TrayArrow(QPainter& p, bool down, const QColor& color)
 {
     const double tail = down ? 0.5 : 11, point = down ? 11 : 0.5, neck = down ? 5.5 : 6;
-    const QPointF arrow[] = {{6.5, tail}, {9.5, tail}, {9.5, neck}, {12.5, neck}, {8, point}, {3.5, neck}, {6.5, neck}};
+    const QPointF arrow[] = {{6.5, tail}, {9.5, tail}, {9.5, neck}, {12.5, neck},
+                             {8, point},  {3.5, neck}, {6.5, neck}};
     p.setPen(QPen(color.darker(160), 1));
     p.setBrush(color);
     p.drawPolygon(arrow, 7);

@@ -9,4 +9,5 @@
 #include <string>
 
 // The picture file as an icon; selectedFile, when given and found, is shown while the item is selected.
-QIcon ResourceIcon(const std::string& file, QStyle::StandardPixmap fallback, const std::string& selectedFile = {});
+QIcon ResourceIcon(const std::string& file, QStyle::StandardPixmap fallback,
+                   const std::string& selectedFile = {});

@@ -13,10 +13,9 @@ namespace {
 
 std::array<QIcon, 4> LoadBoxIcons()
 {
-    std::array<QIcon, 4> icons = {ResourceIcon("icon140.png", QStyle::SP_ArrowDown),
-                                  ResourceIcon("icon141.png", QStyle::SP_ArrowUp),
-                                  ResourceIcon("icon190.png", QStyle::SP_TrashIcon),
-                                  ResourceIcon("icon193.png", QStyle::SP_FileIcon)};
+    std::array<QIcon, 4> icons = {
+        ResourceIcon("icon140.png", QStyle::SP_ArrowDown), ResourceIcon("icon141.png", QStyle::SP_ArrowUp),
+        ResourceIcon("icon190.png", QStyle::SP_TrashIcon), ResourceIcon("icon193.png", QStyle::SP_FileIcon)};
     // The received box's picture also comes at 32 x 32, for large icons.
     if (const std::string large = murex::findResource("icon140-large.png"); !large.empty())
         icons[BOX_RECEIVED].addFile(QString::fromStdString(large), QSize(32, 32));

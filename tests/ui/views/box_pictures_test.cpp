@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QStyle>
 
-#include <filesystem>
 #include <string>
 
 #include "doc_pair.h"
@@ -28,16 +27,16 @@ TEST(GeneratedPictures, EveryPictureHasItsSizeAndAClearBackground)
         const char* file;
         int w, h;
     } table[] = {
-        {"icon128.png", 32, 32},       {"murex21.png", 128, 128},   {"icon132.png", 32, 32},
-        {"icon148.png", 32, 32},       {"icon194.png", 32, 32},     {"icon211.png", 32, 32},
-        {"bitmap208.png", 18 * 32, 32}, {"bitmap197.png", 360, 64}, {"bitmap177.png", 48, 48},
-        {"bitmap162.png", 409, 59},    {"bitmap167.png", 12 * 16, 15}, {"bitmap168.png", 8 * 16, 15},
-        {"bitmap136.png", 16, 16},     {"bitmap138.png", 16, 16},   {"bitmap144.png", 16, 16},
-        {"bitmap211.png", 16, 16},     {"bitmap179.png", 16, 16},   {"bitmap212.png", 16, 16},
-        {"bitmap142.png", 16, 16},     {"bitmap215.png", 16, 16},   {"bitmap213.png", 16, 16},
-        {"bitmap181.png", 16, 16},     {"bitmap182.png", 16, 16},   {"bitmap183.png", 16, 16},
-        {"bitmap184.png", 16, 16},     {"icon140.png", 16, 16},     {"icon140-large.png", 32, 32},
-        {"icon141.png", 16, 16},       {"icon190.png", 16, 16},     {"icon193.png", 16, 16},
+        {"icon128.png", 32, 32},        {"murex21.png", 128, 128},      {"icon132.png", 32, 32},
+        {"icon148.png", 32, 32},        {"icon194.png", 32, 32},        {"icon211.png", 32, 32},
+        {"bitmap208.png", 18 * 32, 32}, {"bitmap197.png", 360, 64},     {"bitmap177.png", 48, 48},
+        {"bitmap162.png", 409, 59},     {"bitmap167.png", 12 * 16, 15}, {"bitmap168.png", 8 * 16, 15},
+        {"bitmap136.png", 16, 16},      {"bitmap138.png", 16, 16},      {"bitmap144.png", 16, 16},
+        {"bitmap211.png", 16, 16},      {"bitmap179.png", 16, 16},      {"bitmap212.png", 16, 16},
+        {"bitmap142.png", 16, 16},      {"bitmap215.png", 16, 16},      {"bitmap213.png", 16, 16},
+        {"bitmap181.png", 16, 16},      {"bitmap182.png", 16, 16},      {"bitmap183.png", 16, 16},
+        {"bitmap184.png", 16, 16},      {"icon140.png", 16, 16},        {"icon140-large.png", 32, 32},
+        {"icon141.png", 16, 16},        {"icon190.png", 16, 16},        {"icon193.png", 16, 16},
     };
     for (const auto& row : table) {
         const QImage image = Generated(row.file);
@@ -79,15 +78,6 @@ struct BoxPictures : testing::Test {
 
     void SetUp() override { in.doc->RemoveView(&in.view); }
 
-    // Puts the drawn pictures where the program looks first.
-    static void Install()
-    {
-        for (const char* name : {"bitmap181.png", "bitmap182.png", "bitmap183.png", "bitmap184.png", "icon140.png",
-                                 "icon140-large.png", "icon141.png", "icon190.png", "icon193.png"})
-            std::filesystem::copy_file(std::string(MUREX_RES_DIR) + "/" + name,
-                                       std::string(std::getenv("MUREX21_HOME")) + "/" + name);
-    }
-
     void AddReceived()
     {
         CMsgItemList items;
@@ -102,7 +92,7 @@ struct BoxPictures : testing::Test {
 
 TEST_F(BoxPictures, TreeAndListShowTheDrawnPictures)
 {
-    Install();
+    murex::test::InstallBoxPictures(std::getenv("MUREX21_HOME"));
     AddReceived();
     ViewsRig views(*in.doc);
     QTreeWidgetItem* root = views.tree->topLevelItem(0);
@@ -115,7 +105,8 @@ TEST_F(BoxPictures, TreeAndListShowTheDrawnPictures)
     ASSERT_EQ(views.list->topLevelItemCount(), 1);
     const QIcon received = views.Row(0)->icon(0);
     EXPECT_EQ(Shown(received), File("icon140.png"));
-    EXPECT_EQ(received.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32), File("icon140-large.png"));
+    EXPECT_EQ(received.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32),
+              File("icon140-large.png"));
     EXPECT_EQ(Shown(BoxIcon(BOX_TRASH)), File("icon190.png"));
 }
 

@@ -7,6 +7,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,6 +49,15 @@ struct ViewsRig {
     void ShowBox(int box) { tree->setCurrentItem(tree->ItemOf(CMurexDoc::BoxName(box))); }
     QString Text() const { return text->toPlainText(); }
 };
+
+// Puts the box tree's and the message list's drawn pictures into folder, where the program looks first.
+inline void InstallBoxPictures(const std::string& folder)
+{
+    for (const char* name : {"bitmap181.png", "bitmap182.png", "bitmap183.png", "bitmap184.png", "icon140.png",
+                             "icon140-large.png", "icon141.png", "icon190.png", "icon193.png"})
+        std::filesystem::copy_file(std::string(MUREX_RES_DIR) + "/" + name, folder + "/" + name,
+                                   std::filesystem::copy_options::overwrite_existing);
+}
 
 inline void SendMouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton button,
                       Qt::MouseButtons buttons)

@@ -51,10 +51,7 @@ int main(int argc, char** argv)
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
     setenv("MUREX21_HOME", home.c_str(), 1);
-    // The tree's and the list's pictures, where the program looks first.
-    for (const char* name : {"bitmap181.png", "bitmap182.png", "bitmap183.png", "bitmap184.png", "icon140.png",
-                             "icon140-large.png", "icon141.png", "icon190.png", "icon193.png"})
-        std::filesystem::copy_file(std::string(MUREX_RES_DIR) + "/" + name, home + "/" + name);
+    murex::test::InstallBoxPictures(home);
     setenv("XDG_CONFIG_HOME", home.c_str(), 1);
     QApplication app(argc, argv);
 
