@@ -213,7 +213,7 @@ void Box(QPainter& p, bool selected)
         Tray(p, kTrayBlue);
         return;
     }
-    Tray(p, kTrayBlue.lighter(115), [](QPainter& q) {
+    Tray(p, kTrayBlue, [](QPainter& q) {
         q.setPen(QPen(kBoxInk, 1));
         q.setBrush(Qt::white);
         q.drawRect(QRectF(4.5, 2.5, 7, 8));
