@@ -85,8 +85,8 @@ struct Key {
     }
 };
 
-constexpr int Left = 0;
-constexpr int Right = 1;
+constexpr unsigned Left = 0;
+constexpr unsigned Right = 1;
 
 // The search trees over the window of a Tables; the members of QCompress of the same names call these,
 // and the coder's loop uses them directly so that they are inlined there.
@@ -96,9 +96,9 @@ template <class Tables> struct Trees {
     void init()
     {
         for (int i = SlideN + 1; i <= SlideN + 256; ++i)
-            t.child[i][Right] = SlideNil;
+            t.child[2 * i + Right] = SlideNil;
         for (int i = 0; i < SlideN; ++i)
-            t.parent[i] = SlideNil;
+            t.link[i] = SlideNoLink;
         t.matchPosition = 0;
         t.matchLength = 0;
     }
@@ -106,20 +106,26 @@ template <class Tables> struct Trees {
     // The step to child c of a node (NIL included: its string's bytes are the window's tail).
     Step stepTo(uint64_t c, uint64_t side) const { return {c, side, load64(&t.window[c + 1])}; }
 
+    // Puts node q into the child slot at index slot.
+    void hang(unsigned slot, unsigned q)
+    {
+        t.child[slot] = static_cast<uint16_t>(q);
+        t.link[q] = static_cast<uint16_t>(slot);
+    }
+
     // Inserts the string at window position r into the tree of its first byte and records the longest
     // match among the strings already there; a string equal over all F bytes replaces the older one.
-    void insert(int r)
+    [[gnu::always_inline]] void insert(int r)
     {
         const Key key(&t.window[r]);
         uint64_t p = SlideN + 1 + t.window[r];
         int bestLength = 0;
         int bestPosition = t.matchPosition;
-        t.child[r][Left] = t.child[r][Right] = SlideNil;
-        Step step = stepTo(t.child[p][Right], Right);
+        t.child[2 * r + Left] = t.child[2 * r + Right] = SlideNil;
+        Step step = stepTo(t.child[2 * p + Right], Right);
         for (;;) {
             if (step.next == SlideNil) {
-                t.child[p][step.side] = static_cast<uint16_t>(r);
-                t.parent[r] = static_cast<uint16_t>(p);
+                hang(static_cast<unsigned>(2 * p + step.side), r);
                 t.matchPosition = bestPosition;
                 t.matchLength = bestLength;
                 return;
@@ -127,53 +133,46 @@ template <class Tables> struct Trees {
             p = step.next;
             // Both children, and the first bytes of their strings, are read while the strings are compared,
             // to shorten the walk's chain of loads.
-            const Step left = stepTo(t.child[p][Left], Left);
-            const Step right = stepTo(t.child[p][Right], Right);
+            const Step left = stepTo(t.child[2 * p + Left], Left);
+            const Step right = stepTo(t.child[2 * p + Right], Right);
             const int i = key.compare(&t.window[p], step.word, left, right, step);
-            const int longer = -static_cast<int>(i > bestLength);  // masks rather than a branch: hard to predict
+            const int longer =
+                -static_cast<int>(i > bestLength);  // masks rather than a branch: hard to predict
             bestPosition ^= (bestPosition ^ static_cast<int>(p)) & longer;
             bestLength ^= (bestLength ^ i) & longer;
             if (i >= SlideF) break;
         }
         t.matchPosition = bestPosition;
         t.matchLength = bestLength;
-        const int up = t.parent[p];
-        t.parent[r] = static_cast<uint16_t>(up);
-        t.child[r][Left] = t.child[p][Left];
-        t.child[r][Right] = t.child[p][Right];
-        t.parent[t.child[p][Left]] = static_cast<uint16_t>(r);
-        t.parent[t.child[p][Right]] = static_cast<uint16_t>(r);
-        t.child[up][t.child[up][Right] == p ? Right : Left] = static_cast<uint16_t>(r);
-        t.parent[p] = SlideNil;
+        // r takes the place of p, and its children.
+        hang(t.link[p], r);
+        hang(2 * r + Left, t.child[2 * p + Left]);
+        hang(2 * r + Right, t.child[2 * p + Right]);
+        t.link[p] = SlideNoLink;
     }
 
     // Removes the string at window position p from its tree; nothing happens when p is in no tree.
     void remove(int p)
     {
-        if (t.parent[p] == SlideNil) return;
-        int q;
-        if (t.child[p][Right] == SlideNil) {
-            q = t.child[p][Left];
-        } else if (t.child[p][Left] == SlideNil) {
-            q = t.child[p][Right];
-        } else {
-            q = t.child[p][Left];
-            if (t.child[q][Right] != SlideNil) {
+        const unsigned slot = t.link[p];
+        if (slot == SlideNoLink) return;
+        const unsigned left = t.child[2 * p + Left];
+        const unsigned right = t.child[2 * p + Right];
+        unsigned q = right == SlideNil ? left : right;  // with one child or none, that child
+        if (left != SlideNil && right != SlideNil) {
+            // With two, the rightmost node of the left subtree.
+            q = left;
+            if (t.child[2 * q + Right] != SlideNil) {
                 do {
-                    q = t.child[q][Right];
-                } while (t.child[q][Right] != SlideNil);
-                t.child[t.parent[q]][Right] = t.child[q][Left];
-                t.parent[t.child[q][Left]] = t.parent[q];
-                t.child[q][Left] = t.child[p][Left];
-                t.parent[t.child[p][Left]] = q;
+                    q = t.child[2 * q + Right];
+                } while (t.child[2 * q + Right] != SlideNil);
+                hang(t.link[q], t.child[2 * q + Left]);
+                hang(2 * q + Left, left);
             }
-            t.child[q][Right] = t.child[p][Right];
-            t.parent[t.child[p][Right]] = q;
+            hang(2 * q + Right, right);
         }
-        const int up = t.parent[p];
-        t.parent[q] = up;
-        t.child[up][t.child[up][Right] == p ? Right : Left] = q;
-        t.parent[p] = SlideNil;
+        hang(slot, q);
+        t.link[p] = SlideNoLink;
     }
 };
 
