@@ -158,8 +158,10 @@ long QCompress::QHuffman(uint8_t* dst, const uint8_t* src, long len)
     uint32_t quarterCount[4][256] = {};
     long at = 0;
     for (; at + 4 <= len; at += 4) {
-        for (int k = 0; k < 4; ++k)
-            ++quarterCount[k][src[at + k]];
+        ++quarterCount[0][src[at]];
+        ++quarterCount[1][src[at + 1]];
+        ++quarterCount[2][src[at + 2]];
+        ++quarterCount[3][src[at + 3]];
     }
     for (; at < len; ++at)
         ++quarterCount[0][src[at]];
