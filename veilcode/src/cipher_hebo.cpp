@@ -43,10 +43,12 @@ bool Remembered(std::string_view text, const char* remembered, bool known)
     return known && text == std::string_view(remembered);
 }
 
-void XorStream(std::string& data, const unsigned char* stream, int32_t len)
+void XorStream(unsigned char* data, size_t size, const unsigned char* stream, int32_t len)
 {
-    for (size_t j = 0; j < data.size(); ++j)
-        data[j] = static_cast<char>(data[j] ^ stream[j % len]);
+    for (size_t j = 0, k = 0; j < size; ++j) {
+        data[j] ^= stream[k];
+        if (++k == static_cast<size_t>(len)) k = 0;
+    }
 }
 
 }  // namespace
@@ -86,15 +88,15 @@ void CCipher::DeriveStream()
     m_bStreamValid = true;
 }
 
-int CCipher::HeboCipher(std::string_view key1, std::string_view key2, std::string_view hexIn,
-                        std::string& hexOut)
+int CCipher::HeboBlock(std::string_view key1, std::string_view key2, std::string_view hexIn,
+                       unsigned char* data)
 {
     // Every check is made: the order of the keys is reported beside a failed key whenever both are numbers.
     bool key1Number = false;
     bool key2Number = false;
     int mask = ReadKey1(key1, key1Number) | ReadKey2(key2, key2Number);
     if (key1Number && key2Number && !(m_bnKey1 < m_bnKey2)) mask |= 0x10;
-    mask |= CheckHexText(hexIn) << 5;
+    mask |= DecodeHexBlock(hexIn, data) << 5;
     if (mask != 0) return mask;
 
     // A stream is derived afresh whenever a key was read again since the last derivation, so that a call
@@ -102,12 +104,29 @@ int CCipher::HeboCipher(std::string_view key1, std::string_view key2, std::strin
     if (m_bFirstUse != 0 || !m_bStreamValid) DeriveStream();
     m_bFirstUse = 0;
 
-    std::string data = DecodeHex(hexIn);
-    XorStream(data, m_abStream, m_nKey2Len);
-    Scramble(reinterpret_cast<unsigned char*>(data.data()), data.size());
-    XorStream(data, m_abStream, m_nKey2Len);
-    hexOut = EncodeHex(data);
+    const size_t size = hexIn.size() / 2;
+    XorStream(data, size, m_abStream, m_nKey2Len);
+    Scramble(data, size);
+    XorStream(data, size, m_abStream, m_nKey2Len);
     return 0;
+}
+
+int CCipher::HeboCipher(std::string_view key1, std::string_view key2, std::string_view hexIn,
+                        std::string& hexOut)
+{
+    unsigned char data[kMaxBlockBytes];
+    const int mask = HeboBlock(key1, key2, hexIn, data);
+    if (mask == 0) EncodeHexInto(hexOut, std::string_view(reinterpret_cast<const char*>(data), hexIn.size() / 2));
+    return mask;
+}
+
+int CCipher::HeboCipherBin(std::string_view key1, std::string_view key2, std::string_view hexIn,
+                           std::string& binOut)
+{
+    unsigned char data[kMaxBlockBytes];
+    const int mask = HeboBlock(key1, key2, hexIn, data);
+    if (mask == 0) binOut.append(reinterpret_cast<const char*>(data), hexIn.size() / 2);
+    return mask;
 }
 
 void CCipher::HeboCipherOld(std::string& out, std::string_view in)
