@@ -43,12 +43,11 @@ bool Remembered(std::string_view text, const char* remembered, bool known)
     return known && text == std::string_view(remembered);
 }
 
-void XorStream(unsigned char* data, size_t size, const unsigned char* stream, int32_t len)
+// stream holds at least size bytes (see DeriveStream).
+void XorStream(unsigned char* data, size_t size, const unsigned char* stream)
 {
-    for (size_t j = 0, k = 0; j < size; ++j) {
-        data[j] ^= stream[k];
-        if (++k == static_cast<size_t>(len)) k = 0;
-    }
+    for (size_t j = 0; j < size; ++j)
+        data[j] ^= stream[j];
 }
 
 }  // namespace
@@ -85,6 +84,9 @@ void CCipher::DeriveStream()
 {
     for (int32_t j = 0; j < m_nKey2Len; ++j)
         m_abStream[j] = m_abKey2[j] ^ m_abKey1[j % m_nKey1Len];
+    // The stream repeats over a block; its repetition is kept after it so that a block is XORed at once.
+    for (size_t j = static_cast<size_t>(m_nKey2Len); j < kMaxBlockBytes; ++j)
+        m_abStream[j] = m_abStream[j - static_cast<size_t>(m_nKey2Len)];
     m_bStreamValid = true;
 }
 
@@ -105,9 +107,9 @@ int CCipher::HeboBlock(std::string_view key1, std::string_view key2, std::string
     m_bFirstUse = 0;
 
     const size_t size = hexIn.size() / 2;
-    XorStream(data, size, m_abStream, m_nKey2Len);
+    XorStream(data, size, m_abStream);
     Scramble(data, size);
-    XorStream(data, size, m_abStream, m_nKey2Len);
+    XorStream(data, size, m_abStream);
     return 0;
 }
 

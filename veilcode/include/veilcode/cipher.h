@@ -90,5 +90,5 @@ private:
     CQBigNumber m_bnKey1;
     unsigned char m_abKey2[203];
     unsigned char m_abKey1[203];
-    unsigned char m_abStream[203];
+    unsigned char m_abStream[203];  // m_nKey2Len bytes of key stream, then its repetition up to 100
 };
