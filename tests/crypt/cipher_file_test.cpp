@@ -311,6 +311,13 @@ TEST(CipherFile, BlockPassProgressAndInverse)
     EXPECT_EQ(RunBlockPass(cipher, hex, hex.size(), stream, e, N(), cut, [&](int) { return ++calls == 2; }),
               BlockPassResult::Cancelled);
     EXPECT_EQ(cut.size(), (170u + 6 * 200u) / 2);
+    // A text character that is not an upper-case hex digit, deep in the text, fails the pass.
+    for (const char bad : {'a', 'G', ':', '\0'}) {
+        std::string damaged = hex;
+        damaged[2999] = bad;
+        EXPECT_EQ(RunBlockPass(cipher, damaged, damaged.size(), stream, e, N(), cut, {}), BlockPassResult::Failed)
+            << static_cast<int>(bad);
+    }
     // A stream character that is not a hex digit fails the pass.
     stream[2] = 'x';
     EXPECT_EQ(RunBlockPass(cipher, hex, hex.size(), stream, e, N(), cut, {}), BlockPassResult::Failed);
