@@ -43,12 +43,6 @@ bool Remembered(std::string_view text, const char* remembered, bool known)
     return known && text == std::string_view(remembered);
 }
 
-// stream holds at least size bytes (see DeriveStream).
-void XorStream(unsigned char* data, size_t size, const unsigned char* stream)
-{
-    for (size_t j = 0; j < size; ++j)
-        data[j] ^= stream[j];
-}
 
 }  // namespace
 
@@ -106,10 +100,8 @@ int CCipher::HeboBlock(std::string_view key1, std::string_view key2, std::string
     if (m_bFirstUse != 0 || !m_bStreamValid) DeriveStream();
     m_bFirstUse = 0;
 
-    const size_t size = hexIn.size() / 2;
-    XorStream(data, size, m_abStream);
-    Scramble(data, size);
-    XorStream(data, size, m_abStream);
+    // The stream is kept repeated over a whole block (see DeriveStream).
+    ScrambleBetween(data, hexIn.size() / 2, m_abStream);
     return 0;
 }
 

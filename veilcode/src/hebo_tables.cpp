@@ -129,14 +129,22 @@ void ScrambleByRules(unsigned char* data, size_t len)
 
 void Scramble(unsigned char* data, size_t len)
 {
+    static constexpr unsigned char kNoStream[kMaxScrambleBytes] = {};
     if (len > kMaxScrambleBytes) return ScrambleByRules(data, len);
+    ScrambleBetween(data, len, kNoStream);
+}
+
+void ScrambleBetween(unsigned char* data, size_t len, const unsigned char* stream)
+{
     const Tables& t = ScrambleTables();
     const Layout& l = t.layouts[len];
     const unsigned char* bits = t.bits[len % 4];
     unsigned char in[kMaxScrambleBytes];
     std::copy(data, data + len, in);
-    for (size_t j = 0; j < len; ++j)
-        data[j] = bits[in[l.from[j]] ^ l.flip[j]];
+    for (size_t j = 0; j < len; ++j) {
+        const size_t from = l.from[j];
+        data[j] = static_cast<unsigned char>(bits[in[from] ^ stream[from] ^ l.flip[j]] ^ stream[j]);
+    }
 }
 
 }  // namespace veilcode::detail

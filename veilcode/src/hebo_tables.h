@@ -11,7 +11,10 @@ constexpr size_t kMaxScrambleBytes = 100;  // a block's bytes
 // commute, so applying Scramble twice gives back the input. Blocks up to kMaxScrambleBytes
 // go through tables made once.
 void Scramble(unsigned char* data, size_t len);
-// The same, applying the rules one by one.
+// XORs the block with stream (at least len bytes), scrambles it and XORs it with stream again, in one
+// pass; len is at most kMaxScrambleBytes.
+void ScrambleBetween(unsigned char* data, size_t len, const unsigned char* stream);
+// The same as Scramble, applying the rules one by one.
 void ScrambleByRules(unsigned char* data, size_t len);
 
 }  // namespace veilcode::detail
