@@ -106,6 +106,7 @@ bool PresenceHandler::OnPresenceDatagram(std::int32_t kind, std::string_view tex
     if (!IsPresenceKind(kind)) return false;
     const auto fields = DecodePresenceText(util_, text);
     if (!fields) return false;
+    peers_.Prefetch(fields->host, fields->user);
     switch (kind) {
     case PRESENCE_HELLO:
         return OnHello(*fields, PEER_ACCEPTING, sender);
