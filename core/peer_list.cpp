@@ -54,11 +54,15 @@ const std::string& PeerList::ScratchLabel(std::string_view user, std::string_vie
     return labelScratch_;
 }
 
-void PeerList::Prefetch(std::string_view host, std::string_view user)
+void PeerList::Prefetch(std::string_view host) const
 {
     const std::uint32_t hostHash = SlotIndex::HashOf(host);
     bindingIndex_.Prefetch(hostHash);
     byHost_.Prefetch(hostHash);
+}
+
+void PeerList::Prefetch(std::string_view host, std::string_view user)
+{
     byLabel_.Prefetch(SlotIndex::HashOf(ScratchLabel(user, host)));
 }
 
@@ -108,12 +112,13 @@ bool PeerList::AddPeer(std::string_view group, std::string_view host, std::strin
     if (count_ >= kMaxPeers) return false;
     const std::string& label = ScratchLabel(user, host);
     const auto slot = static_cast<std::uint32_t>(slots_.size());
-    PeerItems::Slot& s = slots_.emplace_back();
-    s.item.m_strGroup = group;
-    s.item.m_strHost = host;
-    s.item.m_strUser = user;
-    s.item.m_nState = IsRefused(label) ? PEER_REFUSED : state;
-    s.item.m_address = address;
+    // The peer shares the address of its name's binding where that is the one it was heard from, so
+    // that the list holds no copy of each datagram's own.
+    const std::uint32_t bound = address.isNull() ? SlotIndex::kNone : FindBinding(host);
+    const bool shared = bound != SlotIndex::kNone && bindings_[bound].address == address;
+    PeerItems::Slot& s = slots_.emplace_back(PeerItems::Slot{
+        CPeerItem{std::string(user), std::string(host), std::string(group),
+                  IsRefused(label) ? PEER_REFUSED : state, shared ? bindings_[bound].address : address}});
     s.hostHash = SlotIndex::HashOf(host);
     s.labelHash = SlotIndex::HashOf(label);
     byHost_.Insert(s.hostHash, slot);
@@ -128,7 +133,7 @@ void PeerList::Erase(std::uint32_t slot)
     byHost_.Erase(s.hostHash, slot);
     byLabel_.Erase(s.labelHash, slot);
     s.live = false;
-    s.item = {};
+    s.item.m_strUser = s.item.m_strHost = s.item.m_strGroup = std::string();
     --count_;
     while (!slots_.empty() && !slots_.back().live)
         slots_.pop_back();

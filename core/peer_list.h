@@ -121,7 +121,9 @@ public:
     PeerItems Peers() const { return {slots_.data(), slots_.size(), count_}; }
     // Whether any listed peer has this computer name.
     bool HasHost(std::string_view host) const;
-    // A datagram of these names is about to be handled: starts loading what its searches read.
+    // A datagram of these names is about to be handled: starts loading what its searches read, of the
+    // computer name (binding and peers) and of the label.
+    void Prefetch(std::string_view host) const;
     void Prefetch(std::string_view host, std::string_view user);
 
     // The address each computer name was heard from. A name is bound to the first address its
