@@ -232,11 +232,13 @@ void CDlgSearch::OnButtonDelete()
         if (m_nBox != BOX_TRASH) {
             m_doc.MoveRowByRecipient(*box, BOX_TRASH, row);
             m_doc.RemoveRowByRecipient(*box, row);
-            m_doc.SaveBox(*box, m_doc.BoxFilePath(m_nBox));
+            // The trash file first: a message leaves its box's file only once the trash's file holds it.
+            if (m_doc.SaveBox(m_doc.m_listTrash, m_doc.BoxFilePath(BOX_TRASH)))
+                m_doc.SaveBox(*box, m_doc.BoxFilePath(m_nBox));
         } else {
             m_doc.RemoveRowByRecipient(m_doc.m_listTrash, row);
+            m_doc.SaveBox(m_doc.m_listTrash, m_doc.BoxFilePath(BOX_TRASH));
         }
-        m_doc.SaveBox(m_doc.m_listTrash, m_doc.BoxFilePath(BOX_TRASH));
         delete m_list->takeTopLevelItem(i);
         m_rows.erase(m_rows.begin() + i);
     }

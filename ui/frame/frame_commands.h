@@ -17,6 +17,8 @@ enum FrameCommand : int {
     ID_APP_EXIT = 57665,  // "ﾄﾚｲに入れる(&X)": closes the main window, which only hides it
     ID_HELP_INDEX = 57666,
     ID_HELP_FINDER = 57667,
+    ID_HELP = 57670,         // a window's own "ﾍﾙﾌﾟ": the help contents, as ID_HELP_INDEX
+    ID_HELP_SEARCH = 32788,  // a window's own "検索": the help search, as ID_HELP_FINDER
     ID_VIEW_TOOLBAR = 59392,
     ID_VIEW_STATUS_BAR = 59393,
 };

@@ -11,6 +11,8 @@ class FrameSplitter : public QSplitter {
 public:
     explicit FrameSplitter(Qt::Orientation orientation, QWidget* parent = nullptr);
     void SetIdealSizes(QList<int> sizes);
+    // False while ideal sizes wait for the first real layout: sizes() then says nothing (all 0).
+    bool IsLaidOut() const { return m_ideal.isEmpty(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

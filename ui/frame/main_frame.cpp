@@ -129,11 +129,9 @@ void CMainFrame::OnCreateClient(MainViewServices viewServices)
     m_wndOuterSplitter->addWidget(m_wndInnerSplitter);
     m_wndOuterSplitter->addWidget(m_viewPanes[3]);
     const murex::Profile& p = m_profileRef;
-    static_cast<FrameSplitter*>(m_wndOuterSplitter)
-        ->SetIdealSizes({ReadAtLeast(p, "1_row0", 83, 10), ReadAtLeast(p, "2_row0", 100, 50),
+    m_wndOuterSplitter->SetIdealSizes({ReadAtLeast(p, "1_row0", 83, 10), ReadAtLeast(p, "2_row0", 100, 50),
                          ReadAtLeast(p, "3_row0", 100, 50)});
-    static_cast<FrameSplitter*>(m_wndInnerSplitter)
-        ->SetIdealSizes({ReadAtLeast(p, "2_col0", 100, 100), ReadAtLeast(p, "2_col1", 100, 100)});
+    m_wndInnerSplitter->SetIdealSizes({ReadAtLeast(p, "2_col0", 100, 100), ReadAtLeast(p, "2_col1", 100, 100)});
     m_list->OnInitialUpdate();
     m_tree->OnInitialUpdate();
 }
@@ -156,6 +154,9 @@ QAction* CMainFrame::MakeAction(int command, const char* menuText)
 
 void CMainFrame::BuildMenus()
 {
+    // The nine menus share the window's default 640 pixels: items padded as narrowly as a classic
+    // menu bar's, so none goes behind the overflow button.
+    menuBar()->setStyleSheet("QMenuBar { spacing: 0px; } QMenuBar::item { padding: 2px 5px; }");
     for (const MenuSpec& entry : MainMenuSpec()) {
         QMenu* menu = menuBar()->addMenu(Text(entry.title));
         for (const MenuItemSpec& item : entry.items) {
@@ -279,14 +280,18 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 void CMainFrame::SaveLayoutAndExit()
 {
-    const QList<int> rows = m_wndOuterSplitter->sizes();
-    const QList<int> cols = m_wndInnerSplitter->sizes();
-    m_profileRef.writeInt(kSettings, "1_row0", rows.value(0));
-    m_profileRef.writeInt(kSettings, "2_row0", rows.value(1));
-    m_profileRef.writeInt(kSettings, "3_row0", rows.value(2));
-    m_profileRef.writeInt(kSettings, "1_col0", m_wndOuterSplitter->width());
-    m_profileRef.writeInt(kSettings, "2_col0", cols.value(0));
-    m_profileRef.writeInt(kSettings, "2_col1", cols.value(1));
+    // A window never shown this session (started in the tray) has no pane sizes of its own:
+    // the stored ones stay for the next start.
+    if (m_wndOuterSplitter->IsLaidOut() && m_wndInnerSplitter->IsLaidOut()) {
+        const QList<int> rows = m_wndOuterSplitter->sizes();
+        const QList<int> cols = m_wndInnerSplitter->sizes();
+        m_profileRef.writeInt(kSettings, "1_row0", rows.value(0));
+        m_profileRef.writeInt(kSettings, "2_row0", rows.value(1));
+        m_profileRef.writeInt(kSettings, "3_row0", rows.value(2));
+        m_profileRef.writeInt(kSettings, "1_col0", m_wndOuterSplitter->width());
+        m_profileRef.writeInt(kSettings, "2_col0", cols.value(0));
+        m_profileRef.writeInt(kSettings, "2_col1", cols.value(1));
+    }
     if (HasBeenActivated()) StorePlacement();
     m_bClosing = true;
     close();
@@ -352,7 +357,9 @@ bool CMainFrame::IsVisible(WindowId window) const
 
 bool CMainFrame::TrayAvailable() const
 {
-    return m_trayAvailable ? m_trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+    if (m_trayAvailable) return m_trayAvailable();
+    // The view makes its icon only when a tray exists at start; a tray that came later holds none.
+    return m_view && m_view->HasTrayIcon() && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void CMainFrame::Hide(WindowId window)
@@ -386,6 +393,8 @@ std::optional<CommandState> CMainFrame::OnUpdateCommand(int command) const
     case ID_APP_EXIT:
     case ID_HELP_INDEX:
     case ID_HELP_FINDER:
+    case ID_HELP:
+    case ID_HELP_SEARCH:
         return CommandState{};
     case ID_VIEW_TOOLBAR:
         return CommandState{.checked = !m_wndToolBar->isHidden()};
@@ -409,9 +418,11 @@ bool CMainFrame::OnCommand(int command)
         statusBar()->setVisible(statusBar()->isHidden());
         return true;
     case ID_HELP_INDEX:
+    case ID_HELP:
         OpenHelp("");
         return true;
     case ID_HELP_FINDER:
+    case ID_HELP_SEARCH:
         OpenHelp("index");
         return true;
     default:

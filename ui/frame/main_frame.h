@@ -14,6 +14,7 @@
 #include "core/main_view.h"
 #include "core/window_directory.h"
 #include "ui/frame/command_router.h"
+#include "ui/frame/frame_splitter.h"
 #include "ui/frame/persistent_frame.h"
 
 class CMurexDoc;
@@ -105,8 +106,8 @@ private:
     murex::Profile& m_profileRef;
     CMurexDoc& m_doc;
     std::function<bool()> m_trayAvailable;
-    QSplitter* m_wndOuterSplitter = nullptr;
-    QSplitter* m_wndInnerSplitter = nullptr;
+    FrameSplitter* m_wndOuterSplitter = nullptr;
+    FrameSplitter* m_wndInnerSplitter = nullptr;
     QToolBar* m_wndToolBar = nullptr;
     std::array<QLabel*, 4> m_panes{};
     CMurexView* m_view = nullptr;

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/cp932.h"
@@ -282,7 +283,11 @@ void CDlgSysNetwork::ShowComputerName()
 // A port that is none of the six checks no radio and stays what it was unless one is picked.
 void CDlgSysNetwork::Load(const SystemSettings& v)
 {
-    m_groupEdit->setText(murex::cp932ToDisplay(v.group));
+    // A longer group stored by the wizard or by hand is shown whole: cutting it here would move this
+    // computer to another department the next time the sheet is left with OK.
+    const QString group = murex::cp932ToDisplay(v.group);
+    m_groupEdit->setMaxLength(std::max(kGroupMaxChars, static_cast<int>(group.size())));
+    m_groupEdit->setText(group);
     m_nPort = v.port;
     m_ports->setExclusive(false);
     for (QAbstractButton* radio : m_ports->buttons())

@@ -166,6 +166,20 @@ TEST_F(SearchTest, DeletingThreeRowsMovesThemToTheTrashAndRefillsTheList)
     EXPECT_EQ(Search(BOX_TRASH, SEARCH_FIELD_SUBJECT, "r").size(), 3u);
 }
 
+// A trash that cannot be saved keeps the message in its box's file: it is never in neither file.
+TEST_F(SearchTest, AFailedTrashSaveLeavesTheBoxFileAsItWas)
+{
+    CMurexDoc& doc = *rig.doc;
+    ASSERT_TRUE(doc.SaveBox(doc.m_listReceived, doc.BoxFilePath(BOX_RECEIVED)));
+    std::filesystem::remove(doc.BoxFilePath(BOX_TRASH));
+    std::filesystem::create_directories(doc.BoxFilePath(BOX_TRASH));  // no file can take its place
+    ASSERT_EQ(Search(BOX_RECEIVED, SEARCH_FIELD_SUBJECT, "third").size(), 1u);
+    SelectAll();
+    dialog->DeleteButton()->click();
+    EXPECT_FALSE(rig.prompt.texts().empty());  // the failed save is told
+    EXPECT_EQ(FileRecords(BOX_RECEIVED), 4u);
+}
+
 TEST_F(SearchTest, DeletingFromTheTrashRemovesForGood)
 {
     rig.doc->m_nCurBox = BOX_SENT;  // neither box shown: no refill

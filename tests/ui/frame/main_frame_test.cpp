@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +30,7 @@
 #include "core/host_resolver.h"
 #include "core/murex_doc.h"
 #include "fixed_user.h"
+#include "platform/atomic_file.h"
 #include "platform/cp932.h"
 #include "platform/profile.h"
 #include "scripted_prompt.h"
@@ -119,6 +122,9 @@ TEST_F(FrameTest, EmptyProfileOpensAtTheOriginWithTheDefaultRows)
     EXPECT_EQ(f.InnerSplitter().sizes().value(0), 100);
     EXPECT_EQ(&f.MainView(), f.OuterSplitter().widget(0));
     EXPECT_EQ(f.PaneText(0), U(kIdleStatusText));
+    // At the default width every menu has its place on the bar, none behind the overflow's "»".
+    for (QAction* menu : f.menuBar()->actions())
+        EXPECT_LE(f.menuBar()->actionGeometry(menu).right(), f.menuBar()->rect().right()) << menu->text().toStdString();
 }
 
 TEST_F(FrameTest, LayoutAndPlacementComeBackAtTheNextStart)
@@ -168,8 +174,44 @@ TEST_F(FrameTest, NakaStartsHiddenAndIsStoredMinimised)
     Start start(profile, prompt);
     EXPECT_FALSE(start.frame->isVisible());
     EXPECT_TRUE(start.frame->MainView().Logic().IsTimerActive(ID_TIMER_PRESENCE));
+    profile.writeInt("Settings", "2_col1", 300);
     start.Exit();
     EXPECT_EQ(profile.readInt("Window size", "icon", 0), 1);
+    // The window was never shown: its panes had no sizes, and the stored ones stay.
+    EXPECT_EQ(profile.readInt("Settings", "1_row0", -1), -1);
+    EXPECT_EQ(profile.readInt("Settings", "2_col1", -1), 300);
+}
+
+// Takes the URLs the program asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QUrl> urls;
+public slots:
+    void Open(const QUrl& url) { urls.push_back(url); }
+};
+
+// The help commands of the frame's menu and the ones other windows route to it (the message
+// window's "ﾍﾙﾌﾟ" and "検索") open the help page, at its contents or its index.
+TEST_F(FrameTest, EveryHelpCommandOpensTheHelpPage)
+{
+    const std::string page = std::string(std::getenv("MUREX21_HOME")) + "/murex21.html";
+    ASSERT_TRUE(murex::replaceFileAtomically(page, "<html></html>"));
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "Open");
+    Start start(profile, prompt);
+    const std::vector<std::pair<int, QString>> cases = {
+        {ID_HELP_INDEX, ""}, {ID_HELP, ""}, {ID_HELP_FINDER, "index"}, {ID_HELP_SEARCH, "index"}};
+    for (const auto& [command, fragment] : cases) {
+        catcher.urls.clear();
+        EXPECT_TRUE(start.frame->Router().Update(command).enabled) << command;
+        EXPECT_TRUE(start.frame->Router().Execute(command)) << command;
+        ASSERT_EQ(catcher.urls.size(), 1u) << command;
+        EXPECT_EQ(catcher.urls[0].toLocalFile().toStdString(), page);
+        EXPECT_EQ(catcher.urls[0].fragment(), fragment);
+    }
+    EXPECT_TRUE(prompt.texts().empty());
+    QDesktopServices::unsetUrlHandler("file");
 }
 
 TEST_F(FrameTest, CloseBoxHidesTheWindowAndTheProgramRunsOn)
@@ -350,3 +392,5 @@ TEST_F(FrameTest, WindowDirectoryFindsTheProgramsWindowsByTitle)
 }
 
 }  // namespace
+
+#include "main_frame_test.moc"

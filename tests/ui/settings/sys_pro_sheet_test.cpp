@@ -249,4 +249,21 @@ TEST_F(SheetTest, PagesShowTheStoredValues)
     EXPECT_EQ(MakeSheet()->LevelPage()->m_share->checkedId(), 1);
 }
 
+// The sheet takes at most 32 characters of group, but a longer stored one (the wizard takes 50)
+// is shown whole and stored unchanged by an OK for another reason.
+TEST_F(SheetTest, ALongerStoredGroupIsNotCut)
+{
+    const std::string longGroup = murex::cp932(std::string(20, 'x') + "営業部第一課東京支店の皆さん全員");
+    rig.profile.writeString("Settings", "group", longGroup);
+    auto sheet = MakeSheet();
+    sheet->accept();
+    ASSERT_EQ(sheet->result(), QDialog::Accepted);
+    EXPECT_EQ(sheet->Values().group, longGroup);
+
+    rig.profile.writeString("Settings", "group", "g");
+    sheet = MakeSheet();
+    sheet->NetworkPage()->m_groupEdit->setText(QString(40, 'y'));
+    EXPECT_EQ(sheet->NetworkPage()->m_groupEdit->text().size(), 32);
+}
+
 }  // namespace
