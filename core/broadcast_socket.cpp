@@ -88,13 +88,16 @@ std::vector<QHostAddress> CBroadcastSocket::InterfaceBroadcasts()
     return out;
 }
 
-std::vector<QHostAddress> CBroadcastSocket::Targets() const
+const std::vector<QHostAddress>& CBroadcastSocket::Targets() const
 {
     if (!targets_.empty()) return targets_;
-    // With SO_DONTROUTE the system refuses the limited broadcast; the directed ones still go out.
-    std::vector<QHostAddress> targets = InterfaceBroadcasts();
-    targets.emplace_back(QHostAddress::Broadcast);
-    return targets;
+    if (!defaultTargetsAge_.isValid() || defaultTargetsAge_.hasExpired(kInterfaceListMaxAgeMs)) {
+        // With SO_DONTROUTE the system refuses the limited broadcast; the directed ones still go out.
+        defaultTargets_ = InterfaceBroadcasts();
+        defaultTargets_.emplace_back(QHostAddress::Broadcast);
+        defaultTargetsAge_.start();
+    }
+    return defaultTargets_;
 }
 
 int CBroadcastSocket::SendBroadcast(std::int32_t kind, std::string_view payload)

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 
 class CUtility;
@@ -42,9 +43,11 @@ public:
     int SendPresence(CUtility& util, std::int32_t kind, const PresenceFields& self);
 
     // Replaces the targets (for example loopback addresses in tests); an empty list restores the
-    // default: the directed broadcast of every interface and the limited broadcast.
+    // default: the directed broadcast of every interface and the limited broadcast. The interfaces
+    // are read again once the list read last is kInterfaceListMaxAgeMs old, so a burst of answers
+    // reads them once while a changed network is still picked up within that time.
     void SetTargets(std::vector<QHostAddress> targets) { targets_ = std::move(targets); }
-    std::vector<QHostAddress> Targets() const;
+    const std::vector<QHostAddress>& Targets() const;
     // The broadcast address of every up, non-loopback IPv4 interface that can broadcast.
     static std::vector<QHostAddress> InterfaceBroadcasts();
     // The broadcast address of an IPv4 address entry: the one the system reports, else the one
@@ -56,6 +59,7 @@ public:
     int ReceiveBufferSize() const;
 
     static constexpr int kReceiveBufferBytes = 1 << 20;
+    static constexpr int kInterfaceListMaxAgeMs = 1000;
     // The most datagrams read in one notification; the rest wait for the next one.
     static constexpr int kMaxDatagramsPerNotification = 4096;
 
@@ -69,4 +73,7 @@ private:
     Receiver receiver_;
     std::unique_ptr<QUdpSocket> socket_;
     std::vector<QHostAddress> targets_;
+    // The default targets as last read, and when (invalid: not read yet).
+    mutable std::vector<QHostAddress> defaultTargets_;
+    mutable QElapsedTimer defaultTargetsAge_;
 };

@@ -32,50 +32,18 @@ bool SameAddress(const QHostAddress& a, const QHostAddress& b)
     return a.isEqual(b, QHostAddress::TolerantConversion);
 }
 
-std::size_t TextHashOf(std::string_view text)
+bool IsIpv4(const QHostAddress& address)
 {
-    return std::hash<std::string_view>{}(text);
+    return address.protocol() == QAbstractSocket::IPv4Protocol;
 }
 
 }  // namespace
 
-void PeerList::Index::Add(std::size_t hash, Items::iterator it)
+std::uint32_t PeerList::FindByHost(std::string_view host, std::string_view user,
+                                   const std::string_view* group) const
 {
-    const auto [entry, added] = map_.try_emplace(hash, Entry{it, {}});
-    if (!added) entry->second.more.push_back(it);
-}
-
-void PeerList::Index::Remove(std::size_t hash, Items::iterator it)
-{
-    const auto found = map_.find(hash);
-    if (found == map_.end()) return;
-    Entry& entry = found->second;
-    if (entry.first != it) {
-        entry.more.erase(std::find(entry.more.begin(), entry.more.end(), it));
-    } else if (entry.more.empty()) {
-        map_.erase(found);
-    } else {
-        entry.first = entry.more.front();
-        entry.more.erase(entry.more.begin());
-    }
-}
-
-template <typename Match>
-const PeerList::Items::iterator* PeerList::Index::Find(std::size_t hash, Match match) const
-{
-    const auto found = map_.find(hash);
-    if (found == map_.end()) return nullptr;
-    const Entry& entry = found->second;
-    if (match(*entry.first)) return &entry.first;
-    for (const Items::iterator& it : entry.more)
-        if (match(*it)) return &it;
-    return nullptr;
-}
-
-const PeerList::Items::iterator* PeerList::FindByHost(std::string_view host, std::string_view user,
-                                                      const std::string_view* group) const
-{
-    return byHost_.Find(TextHashOf(host), [&](const CPeerItem& p) {
+    return byHost_.FindFirst(SlotIndex::HashOf(host), [&](std::uint32_t slot) {
+        const CPeerItem& p = slots_[slot].item;
         return p.m_strHost == host && p.m_strUser == user && (!group || p.m_strGroup == *group);
     });
 }
@@ -86,14 +54,28 @@ const std::string& PeerList::ScratchLabel(std::string_view user, std::string_vie
     return labelScratch_;
 }
 
+void PeerList::Prefetch(std::string_view host) const
+{
+    const std::uint32_t hostHash = SlotIndex::HashOf(host);
+    bindingIndex_.Prefetch(hostHash);
+    byHost_.Prefetch(hostHash);
+}
+
+void PeerList::Prefetch(std::string_view host, std::string_view user)
+{
+    byLabel_.Prefetch(SlotIndex::HashOf(ScratchLabel(user, host)));
+}
+
 bool PeerList::FindPeer(std::string_view host, std::string_view user) const
 {
-    return FindByHost(host, user, nullptr) != nullptr;
+    return FindByHost(host, user, nullptr) != SlotIndex::kNone;
 }
 
 bool PeerList::HasHost(std::string_view host) const
 {
-    return byHost_.Find(TextHashOf(host), [&](const CPeerItem& p) { return p.m_strHost == host; }) != nullptr;
+    return byHost_.FindFirst(SlotIndex::HashOf(host), [&](std::uint32_t slot) {
+               return slots_[slot].item.m_strHost == host;
+           }) != SlotIndex::kNone;
 }
 
 bool PeerList::IsPeerListed(std::string_view group, std::string_view host, std::string_view user) const
@@ -104,60 +86,91 @@ bool PeerList::IsPeerListed(std::string_view group, std::string_view host, std::
 const CPeerItem* PeerList::FindPeerItem(std::string_view group, std::string_view host,
                                         std::string_view user) const
 {
-    const Items::iterator* it = FindByHost(host, user, &group);
-    return it ? &**it : nullptr;
+    const std::uint32_t slot = FindByHost(host, user, &group);
+    return slot == SlotIndex::kNone ? nullptr : &slots_[slot].item;
 }
 
 bool PeerList::LookupPeer(std::string_view label, std::string& group, std::string& host,
                           std::string& user) const
 {
-    const Items::iterator* it = byLabel_.Find(TextHashOf(label), [&](const CPeerItem& p) {
+    const std::uint32_t slot = byLabel_.FindFirst(SlotIndex::HashOf(label), [&](std::uint32_t at) {
+        const CPeerItem& p = slots_[at].item;
         return label.size() == p.m_strUser.size() + 3 + p.m_strHost.size() && label.starts_with(p.m_strUser) &&
                label.substr(p.m_strUser.size(), 3) == " - " && label.ends_with(p.m_strHost);
     });
-    if (!it) return false;
-    group = (*it)->m_strGroup;
-    host = (*it)->m_strHost;
-    user = (*it)->m_strUser;
+    if (slot == SlotIndex::kNone) return false;
+    const CPeerItem& p = slots_[slot].item;
+    group = p.m_strGroup;
+    host = p.m_strHost;
+    user = p.m_strUser;
     return true;
 }
 
 bool PeerList::AddPeer(std::string_view group, std::string_view host, std::string_view user,
                        std::int32_t state, const QHostAddress& address)
 {
-    if (peers_.size() >= kMaxPeers) return false;
+    if (count_ >= kMaxPeers) return false;
     const std::string& label = ScratchLabel(user, host);
-    const auto it = peers_.emplace(peers_.end());
-    it->m_strGroup = group;
-    it->m_strHost = host;
-    it->m_strUser = user;
-    it->m_nState = IsRefused(label) ? PEER_REFUSED : state;
-    it->m_address = address;
-    byHost_.Add(TextHashOf(host), it);
-    byLabel_.Add(TextHashOf(label), it);
+    const auto slot = static_cast<std::uint32_t>(slots_.size());
+    // The peer shares the address of its name's binding where that is the one it was heard from, so
+    // that the list holds no copy of each datagram's own.
+    const std::uint32_t bound = address.isNull() ? SlotIndex::kNone : FindBinding(host);
+    const bool shared = bound != SlotIndex::kNone && bindings_[bound].address == address;
+    PeerItems::Slot& s = slots_.emplace_back(PeerItems::Slot{
+        CPeerItem{std::string(user), std::string(host), std::string(group),
+                  IsRefused(label) ? PEER_REFUSED : state, shared ? bindings_[bound].address : address}});
+    s.hostHash = SlotIndex::HashOf(host);
+    s.labelHash = SlotIndex::HashOf(label);
+    byHost_.Insert(s.hostHash, slot);
+    byLabel_.Insert(s.labelHash, slot);
+    ++count_;
     return true;
 }
 
-void PeerList::Erase(Items::iterator it)
+void PeerList::Erase(std::uint32_t slot)
 {
-    byHost_.Remove(TextHashOf(it->m_strHost), it);
-    byLabel_.Remove(TextHashOf(ScratchLabel(it->m_strUser, it->m_strHost)), it);
-    peers_.erase(it);
+    PeerItems::Slot& s = slots_[slot];
+    byHost_.Erase(s.hostHash, slot);
+    byLabel_.Erase(s.labelHash, slot);
+    s.live = false;
+    s.item.m_strUser = s.item.m_strHost = s.item.m_strGroup = std::string();
+    --count_;
+    while (!slots_.empty() && !slots_.back().live)
+        slots_.pop_back();
+    CompactIfSparse();
+}
+
+void PeerList::CompactIfSparse()
+{
+    const std::size_t removed = slots_.size() - count_;
+    if (removed < 64 || removed < count_) return;
+    std::uint32_t to = 0;
+    for (std::uint32_t from = 0; from < slots_.size(); ++from) {
+        PeerItems::Slot& s = slots_[from];
+        if (!s.live) continue;
+        if (from != to) {
+            byHost_.Move(s.hostHash, from, to);
+            byLabel_.Move(s.labelHash, from, to);
+            slots_[to] = std::move(s);
+        }
+        ++to;
+    }
+    slots_.resize(to);
 }
 
 bool PeerList::RemovePeer(std::string_view group, std::string_view host, std::string_view user)
 {
-    const Items::iterator* it = FindByHost(host, user, &group);
-    if (!it) return false;
-    Erase(*it);
+    const std::uint32_t slot = FindByHost(host, user, &group);
+    if (slot == SlotIndex::kNone) return false;
+    Erase(slot);
     return true;
 }
 
 void PeerList::TogglePeerRefused(std::string_view group, std::string_view host, std::string_view user)
 {
-    const Items::iterator* it = FindByHost(host, user, &group);
-    if (!it) return;
-    CPeerItem& peer = **it;
+    const std::uint32_t slot = FindByHost(host, user, &group);
+    if (slot == SlotIndex::kNone) return;
+    CPeerItem& peer = slots_[slot].item;
     peer.m_nState = peer.m_nState == PEER_ACCEPTING ? PEER_REFUSED : PEER_ACCEPTING;
 }
 
@@ -165,49 +178,78 @@ void PeerList::ClearPeers()
 {
     byHost_.Clear();
     byLabel_.Clear();
-    peers_.clear();
+    slots_.clear();
+    count_ = 0;
+}
+
+bool PeerList::Binding::Is(const QHostAddress& other) const
+{
+    if (isIpv4 && IsIpv4(other)) return ipv4 == other.toIPv4Address();
+    return SameAddress(address, other);
+}
+
+std::uint32_t PeerList::FindBinding(std::string_view host) const
+{
+    return bindingIndex_.FindFirst(SlotIndex::HashOf(host),
+                                   [&](std::uint32_t at) { return bindings_[at].host == host; });
+}
+
+void PeerList::EraseBinding(std::uint32_t at)
+{
+    // The last binding takes the place of the erased one.
+    bindingIndex_.Erase(SlotIndex::HashOf(bindings_[at].host), at);
+    const auto last = static_cast<std::uint32_t>(bindings_.size() - 1);
+    if (at != last) {
+        bindingIndex_.Move(SlotIndex::HashOf(bindings_[last].host), last, at);
+        bindings_[at] = std::move(bindings_[last]);
+    }
+    bindings_.pop_back();
 }
 
 bool PeerList::HeardFrom(std::string_view host, const QHostAddress& address)
 {
     if (host.empty()) return true;  // a name that could not be read binds nothing
-    auto it = bound_.find(host);
-    if (it != bound_.end() && !IsLive(it->second)) {
-        bound_.erase(it);
-        it = bound_.end();
+    std::uint32_t at = FindBinding(host);
+    if (at != SlotIndex::kNone && !IsLive(bindings_[at])) {
+        EraseBinding(at);
+        at = SlotIndex::kNone;
     }
-    if (it == bound_.end()) {
-        if (bound_.size() >= kMaxPeers) return false;
-        bound_.emplace(std::string(host), Binding{address, cycle_});
+    if (at == SlotIndex::kNone) {
+        if (bindings_.size() >= kMaxPeers) return false;
+        bindingIndex_.Insert(SlotIndex::HashOf(host), static_cast<std::uint32_t>(bindings_.size()));
+        const bool v4 = IsIpv4(address);
+        bindings_.push_back({std::string(host), address, cycle_, v4 ? address.toIPv4Address() : 0, v4});
         return true;
     }
-    if (!SameAddress(it->second.address, address)) return false;
-    it->second.heardInCycle = cycle_;
+    Binding& binding = bindings_[at];
+    if (!binding.Is(address)) return false;
+    binding.heardInCycle = cycle_;
     return true;
 }
 
 bool PeerList::IsBoundTo(std::string_view host, const QHostAddress& address) const
 {
-    const auto it = bound_.find(host);
-    return it != bound_.end() && IsLive(it->second) && SameAddress(it->second.address, address);
+    const std::uint32_t at = FindBinding(host);
+    return at != SlotIndex::kNone && IsLive(bindings_[at]) && bindings_[at].Is(address);
 }
 
 void PeerList::Release(std::string_view host)
 {
-    if (const auto it = bound_.find(host); it != bound_.end()) bound_.erase(it);
+    if (const std::uint32_t at = FindBinding(host); at != SlotIndex::kNone) EraseBinding(at);
 }
 
 void PeerList::BeginCycle()
 {
     ++cycle_;
-    std::erase_if(bound_, [&](const auto& entry) { return !IsLive(entry.second); });
+    for (std::size_t at = bindings_.size(); at-- > 0;)
+        if (!IsLive(bindings_[at])) EraseBinding(static_cast<std::uint32_t>(at));
 }
 
 std::vector<QHostAddress> PeerList::AddressesOf(std::string_view host) const
 {
-    const auto it = bound_.find(host);
-    if (it == bound_.end() || !IsLive(it->second)) return {};
-    return {it->second.address};
+    const std::uint32_t at = FindBinding(host);
+    if (at == SlotIndex::kNone || !IsLive(bindings_[at])) return {};
+    return {bindings_[at].address};
 }
 
 bool PeerList::IsRefused(std::string_view label) const

@@ -5,15 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <list>
-#include <memory_resource>
+#include <iterator>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include <QHostAddress>
+
+#include "core/slot_index.h"
 
 inline constexpr std::int32_t PEER_ACCEPTING = 0;
 inline constexpr std::int32_t PEER_REFUSED = 1;  // the peer's label is on the refuse list
@@ -34,10 +34,69 @@ public:
     std::string Label() const { return PeerLabel(m_strUser, m_strHost); }
 };
 
+// The listed peers in list order: a view of the slots that skips the removed ones.
+class PeerItems {
+public:
+    struct Slot {
+        CPeerItem item;
+        std::uint32_t hostHash = 0, labelHash = 0;
+        bool live = true;
+    };
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = CPeerItem;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const CPeerItem*;
+        using reference = const CPeerItem&;
+
+        const_iterator() = default;
+        const_iterator(const Slot* at, const Slot* end) : at_(at), end_(end) { SkipRemoved(); }
+        reference operator*() const { return at_->item; }
+        pointer operator->() const { return &at_->item; }
+        const_iterator& operator++()
+        {
+            ++at_;
+            SkipRemoved();
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator was = *this;
+            ++*this;
+            return was;
+        }
+        bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+
+    private:
+        void SkipRemoved()
+        {
+            while (at_ != end_ && !at_->live)
+                ++at_;
+        }
+        const Slot* at_ = nullptr;
+        const Slot* end_ = nullptr;
+    };
+
+    PeerItems(const Slot* first, std::size_t slotCount, std::size_t count)
+        : first_(first), end_(first + slotCount), count_(count)
+    {
+    }
+    const_iterator begin() const { return {first_, end_}; }
+    const_iterator end() const { return {end_, end_}; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    const CPeerItem& front() const { return *begin(); }
+    const CPeerItem& back() const { return (end_ - 1)->item; }  // the last slot is never a removed one
+
+private:
+    const Slot* first_;
+    const Slot* end_;
+    std::size_t count_;
+};
+
 class PeerList {
 public:
-    using Items = std::pmr::list<CPeerItem>;
-
     // The most peers listed, and the most computer names bound to an address, at one time.
     static constexpr std::size_t kMaxPeers = 5000;
 
@@ -58,9 +117,14 @@ public:
     void TogglePeerRefused(std::string_view group, std::string_view host, std::string_view user);
     // Empties the list; the addresses of the names stay bound (see below).
     void ClearPeers();
-    const Items& Peers() const { return peers_; }
+    // The listed peers; valid until the list changes.
+    PeerItems Peers() const { return {slots_.data(), slots_.size(), count_}; }
     // Whether any listed peer has this computer name.
     bool HasHost(std::string_view host) const;
+    // A datagram of these names is about to be handled: starts loading what its searches read, of the
+    // computer name (binding and peers) and of the label.
+    void Prefetch(std::string_view host) const;
+    void Prefetch(std::string_view host, std::string_view user);
 
     // The address each computer name was heard from. A name is bound to the first address its
     // presence datagrams come from and stays bound until that address says goodbye (Release) or
@@ -101,46 +165,37 @@ private:
         std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
     struct Binding {
+        std::string host;
         QHostAddress address;
         std::uint64_t heardInCycle = 0;
-    };
-    // The peers by the hash of a text, in list order: the first in place, the others (the same text,
-    // or another with the same hash: rare) beside it. Every search checks the peer's own fields.
-    class Index {
-    public:
-        void Add(std::size_t hash, Items::iterator it);
-        void Remove(std::size_t hash, Items::iterator it);
-        // The first peer of the hash, in list order, that match accepts; null when none.
-        template <typename Match> const Items::iterator* Find(std::size_t hash, Match match) const;
-        void Clear() { map_.clear(); }
+        // The address as a number when it is IPv4, so that comparing it reads nothing elsewhere.
+        std::uint32_t ipv4 = 0;
+        bool isIpv4 = false;
 
-    private:
-        struct Entry {
-            Items::iterator first;
-            std::vector<Items::iterator> more;
-        };
-        std::pmr::unordered_map<std::size_t, Entry> map_;
-
-    public:
-        explicit Index(std::pmr::memory_resource* pool) : map_(pool) {}
+        bool Is(const QHostAddress& other) const;
     };
 
-    void Erase(Items::iterator it);
     bool IsLive(const Binding& binding) const { return binding.heardInCycle + 1 >= cycle_; }
-    // The first peer with these fields, through the peers of the computer name.
-    const Items::iterator* FindByHost(std::string_view host, std::string_view user,
-                                      const std::string_view* group) const;
+    // The slot of the first peer with these fields, through the index of computer names; kNone when none.
+    std::uint32_t FindByHost(std::string_view host, std::string_view user, const std::string_view* group) const;
+    void Erase(std::uint32_t slot);
+    // Moves the listed peers together, in order, once removed ones take more room than they do.
+    void CompactIfSparse();
+    std::uint32_t FindBinding(std::string_view host) const;
+    void EraseBinding(std::uint32_t at);
     // The label of user and host, put together in labelScratch_ (no allocation once it has grown).
     const std::string& ScratchLabel(std::string_view user, std::string_view host);
 
-    // The list, its indexes and the bindings take their nodes from a pool of their own, which keeps
-    // them close together and the nodes a cycle frees for the next one's peers.
-    std::pmr::unsynchronized_pool_resource pool_;
-    Items peers_{&pool_};
-    // The peers by computer name (every search but the label's names one) and by label.
-    Index byHost_{&pool_}, byLabel_{&pool_};
+    // The peers in list order; a removed peer leaves a hole until the slots are compacted, so that
+    // moving a peer to the end costs the same however long the list is.
+    std::vector<PeerItems::Slot> slots_;
+    std::size_t count_ = 0;
+    // Slots by computer name and by label.
+    SlotIndex byHost_, byLabel_;
     std::string labelScratch_;
-    std::pmr::unordered_map<std::string, Binding, TextHash, std::equal_to<>> bound_{&pool_};
+    // The bound names, in no order, and their index by name.
+    std::vector<Binding> bindings_;
+    SlotIndex bindingIndex_;
     std::uint64_t cycle_ = 0;
     std::vector<std::string> refused_;
     std::unordered_multiset<std::string, TextHash, std::equal_to<>> refusedIndex_;

@@ -75,11 +75,17 @@ bool ParsePresenceText(std::string_view text, std::string& field1, std::string& 
     return true;
 }
 
-std::optional<PresenceFields> DecodePresenceText(CUtility& util, std::string_view text)
+std::optional<PresenceFields> DecodePresenceText(CUtility& util, std::string_view text,
+                                                 const std::function<void(std::string_view host)>& hostDecoded)
 {
     std::string hexGroup, hexHost, hexUser;
     if (!ParsePresenceText(text, hexGroup, hexHost, hexUser)) return std::nullopt;
-    return PresenceFields{DecodeField(util, hexGroup), DecodeField(util, hexHost), DecodeField(util, hexUser)};
+    PresenceFields fields;
+    fields.host = DecodeField(util, hexHost);
+    if (hostDecoded) hostDecoded(fields.host);
+    fields.group = DecodeField(util, hexGroup);
+    fields.user = DecodeField(util, hexUser);
+    return fields;
 }
 
 bool IsPresenceKind(std::int32_t kind)
@@ -104,8 +110,11 @@ PresenceHandler::PresenceHandler(PeerList& peers, CUtility& util, PresenceHooks 
 bool PresenceHandler::OnPresenceDatagram(std::int32_t kind, std::string_view text, const QHostAddress& sender)
 {
     if (!IsPresenceKind(kind)) return false;
-    const auto fields = DecodePresenceText(util_, text);
+    // The peer list starts loading what it keeps of the computer name while the other names are
+    // decoded, and what it keeps of the label before the searches.
+    const auto fields = DecodePresenceText(util_, text, [this](std::string_view host) { peers_.Prefetch(host); });
     if (!fields) return false;
+    peers_.Prefetch(fields->host, fields->user);
     switch (kind) {
     case PRESENCE_HELLO:
         return OnHello(*fields, PEER_ACCEPTING, sender);

@@ -65,7 +65,9 @@ bool ParsePresenceText(std::string_view text, std::string& field1, std::string& 
 
 // Parses and decodes a payload text; nothing when ParsePresenceText refuses it. A field that is not
 // valid hex (longer than kPresenceNameBytes names, odd length, not 0-9 A-F) reads as the empty text.
-std::optional<PresenceFields> DecodePresenceText(CUtility& util, std::string_view text);
+// The computer name is decoded first and handed to hostDecoded, when given, before the others.
+std::optional<PresenceFields> DecodePresenceText(CUtility& util, std::string_view text,
+                                                 const std::function<void(std::string_view host)>& hostDecoded = {});
 
 bool IsPresenceKind(std::int32_t kind);
 

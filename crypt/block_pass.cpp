@@ -16,22 +16,6 @@ int ProgressPercent(std::size_t totalHex, std::size_t remaining)
                             100.0);
 }
 
-namespace {
-
-// Appends the bytes of a scrambled block, decoded and checked in one pass; false on a character
-// that is not an upper-case hex digit.
-bool AppendHexBytes(std::string& out, std::string_view hex)
-{
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-        const int high = HexDigitValue(hex[i]), low = HexDigitValue(hex[i + 1]);
-        if (high < 0 || low < 0) return false;
-        out.push_back(static_cast<char>(high << 4 | low));
-    }
-    return true;
-}
-
-}  // namespace
-
 BlockPassResult RunBlockPass(CCipher& cipher, std::string_view hex, std::size_t totalHex,
                              std::string_view stream, std::string_view e, std::string_view n,
                              std::string& out, const BlockPassProgress& progress)
@@ -41,7 +25,6 @@ BlockPassResult RunBlockPass(CCipher& cipher, std::string_view hex, std::size_t 
     const std::size_t interval = ProgressInterval(totalHex);
     out.reserve(out.size() + hex.size() / 2);
     std::size_t position = 0, block = 0, j = 0;
-    std::string scrambled;
     while (position < hex.size()) {
         ++block;
         ++j;
@@ -52,9 +35,7 @@ BlockPassResult RunBlockPass(CCipher& cipher, std::string_view hex, std::size_t 
         if (v < 0) return BlockPassResult::Failed;
         const std::size_t length =
             std::min<std::size_t>(200 - 2 * static_cast<std::size_t>(v), hex.size() - position);
-        if (cipher.HeboCipher(e, n, hex.substr(position, length), scrambled) != 0 ||
-            scrambled.size() != length || !AppendHexBytes(out, scrambled))
-            return BlockPassResult::Failed;
+        if (cipher.HeboCipherBin(e, n, hex.substr(position, length), out) != 0) return BlockPassResult::Failed;
         position += length;
     }
     return BlockPassResult::Done;

@@ -12,9 +12,13 @@ BlockPassResult EncipherHex(CUtility& util, std::string_view hex, const TrailerF
     const auto stream = BlockLengthStream(util.m_cipher, *trailer, userE, keys.n);
     if (!stream) return BlockPassResult::Failed;
     std::string body;
+    body.reserve(hex.size() / 2 + trailer->size());
     const BlockPassResult result =
         RunBlockPass(util.m_cipher, hex, hex.size(), *stream, userE, keys.n, body, progress);
-    if (result == BlockPassResult::Done) file = body + *trailer;
+    if (result == BlockPassResult::Done) {
+        body += *trailer;
+        file = std::move(body);
+    }
     return result;
 }
 

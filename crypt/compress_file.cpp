@@ -17,17 +17,17 @@ const uint8_t* bytesOf(std::string_view data)
     return reinterpret_cast<const uint8_t*>(data.data());
 }
 
-// One coder step over data: true when the coder gains (data then holds its buffer), false when it does
-// not (data unchanged); nullopt when it refuses the data.
-std::optional<bool> codeLayer(QCompress& codec, Coder coder, std::string& data)
+// One coder step over data: true when the coder gains (out then holds its buffer), false when it does not;
+// nullopt when it refuses the data.
+std::optional<bool> codeLayer(QCompress& codec, Coder coder, std::string_view data, std::string& out)
 {
-    std::string out(data.size(), '\0');
-    const long size = (codec.*coder)(reinterpret_cast<uint8_t*>(out.data()), bytesOf(data),
+    std::string coded(data.size(), '\0');
+    const long size = (codec.*coder)(reinterpret_cast<uint8_t*>(coded.data()), bytesOf(data),
                                      static_cast<long>(data.size()));
-    if (size < 0 || static_cast<std::size_t>(size) > out.size()) return std::nullopt;
+    if (size < 0 || static_cast<std::size_t>(size) > coded.size()) return std::nullopt;
     if (size == 0) return false;
-    out.resize(static_cast<std::size_t>(size));
-    data = std::move(out);
+    coded.resize(static_cast<std::size_t>(size));
+    out = std::move(coded);
     return true;
 }
 
@@ -57,18 +57,20 @@ std::string storedLayer(QCompress& codec, std::string_view data)
     return out;
 }
 
-// Undoes one layer when data begins with the compressed-buffer header.
-std::optional<std::string> decodeLayer(QCompress& codec, std::string data)
+// Undoes one layer when data begins with the compressed-buffer header: true with the layer's data in out,
+// false when data is no layer; nullopt when the layer is damaged.
+std::optional<bool> decodeLayer(QCompress& codec, std::string_view data, std::string& out)
 {
     const long size = static_cast<long>(data.size());
-    if (!codec.IsPacklet(bytesOf(data), size)) return data;
+    if (!codec.IsPacklet(bytesOf(data), size)) return false;
     const long length = codec.GetSrcLength(bytesOf(data), size);
     if (length < 0 || static_cast<std::size_t>(length) > kMaxCryptPlainBytes) return std::nullopt;
-    std::string out(static_cast<std::size_t>(length), '\0');
+    std::string decoded(static_cast<std::size_t>(length), '\0');
     const long written =
-        codec.AutoDeCompress(reinterpret_cast<uint8_t*>(out.data()), length, bytesOf(data), size);
+        codec.AutoDeCompress(reinterpret_cast<uint8_t*>(decoded.data()), length, bytesOf(data), size);
     if (written != length) return std::nullopt;
-    return out;
+    out = std::move(decoded);
+    return true;
 }
 
 }  // namespace
@@ -77,29 +79,40 @@ std::optional<std::string> CompressBytes(std::string_view source)
 {
     if (source.empty() || source.size() > kMaxCryptPlainBytes) return std::nullopt;
     QCompress codec;
-    std::string data(source);
+    std::string_view data = source;  // the source or the last layer, held in owner
+    std::string owner;
     int layers = 0;
     for (const Coder coder : {&QCompress::QHuffman, &QCompress::QSlide}) {
-        const auto gained = codeLayer(codec, coder, data);
+        std::string coded;
+        const auto gained = codeLayer(codec, coder, data, coded);
         if (!gained) return std::nullopt;
-        layers += *gained ? 1 : 0;
+        if (*gained) {
+            owner = std::move(coded);
+            data = owner;
+            ++layers;
+        }
     }
+    std::string result = layers > 0 ? std::move(owner) : std::string(source);
     // A reader undoes a layer while the data begins with the header's magic, two at most. A source that
     // begins with it would be taken for a layer of its own, so it goes under exactly two.
     if (codec.IsPacklet(bytesOf(source), static_cast<long>(source.size()))) {
         for (; layers < 2; ++layers)
-            data = storedLayer(codec, data);
-        if (data.size() > kMaxCryptPlainBytes) return std::nullopt;
+            result = storedLayer(codec, result);
+        if (result.size() > kMaxCryptPlainBytes) return std::nullopt;
     }
-    return data;
+    return result;
 }
 
 std::optional<std::string> DecompressBytes(std::string_view data)
 {
     QCompress codec;
-    auto outer = decodeLayer(codec, std::string(data));
-    if (!outer) return std::nullopt;
-    return decodeLayer(codec, std::move(*outer));
+    std::string outer, inner;
+    const auto first = decodeLayer(codec, data, outer);
+    if (!first) return std::nullopt;
+    if (!*first) return std::string(data);
+    const auto second = decodeLayer(codec, outer, inner);
+    if (!second) return std::nullopt;
+    return *second ? std::move(inner) : std::move(outer);
 }
 
 namespace {

@@ -75,8 +75,10 @@ CipherTextStatus ExtractCipherText(const LineSource& lines, std::string& out)
 
 std::string TextWithCrLf(std::string_view bytes)
 {
+    const std::vector<std::string_view> lines = splitLines(bytes);
     std::string text;
-    for (const std::string_view line : splitLines(bytes)) {
+    text.reserve(bytes.size() + 2 * lines.size());
+    for (const std::string_view line : lines) {
         text += line;
         text += "\r\n";
     }
@@ -86,8 +88,10 @@ std::string TextWithCrLf(std::string_view bytes)
 std::string ReplaceFirstBlock(std::string_view text, std::string_view plain, ReplaceOutcome* outcome)
 {
     enum { Before, Inside, After } state = Before;
+    const std::vector<std::string_view> lines = splitLines(text);
     std::string result;
-    for (const std::string_view line : splitLines(text)) {
+    result.reserve(text.size() + plain.size() + 2 * lines.size());
+    for (const std::string_view line : lines) {
         if (state == Before && trimmed(line) == kBlockBeginLine) {
             result += plain;
             state = Inside;

@@ -1,6 +1,6 @@
 // Enciphering and deciphering a 10,240-byte CP932 text: each stage alone, then the whole job with
 // its work files; and each direction of the whole job alone on a 16 MiB text (its CPU time is the
-// figure that counts: the job runs on a worker thread).
+// figure that counts: the job runs on a worker thread), beside the compression layers alone on it.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -189,10 +189,30 @@ void WholeJob(benchmark::State& state)
     std::filesystem::remove_all(folder);
 }
 
+const std::string& LargeText()
+{
+    static const std::string plain = Text(16u << 20);
+    return plain;
+}
+
+// The compression layers alone on the 16 MiB text: an encryption compresses and, to check the file it
+// writes, decompresses; a decryption decompresses. The rest of each job's time is its own.
+void LargeTextLayers(benchmark::State& state)
+{
+    static const std::string packed = *CompressBytes(LargeText());
+    const bool decompress = state.range(0) != 0;
+    for (auto _ : state) {
+        if (decompress)
+            benchmark::DoNotOptimize(DecompressBytes(packed));
+        else
+            benchmark::DoNotOptimize(CompressBytes(LargeText()));
+    }
+}
+
 // One direction of the job on a 16 MiB text; what the other direction needs is made untimed.
 void LargeTextJob(benchmark::State& state)
 {
-    static const std::string plain = Text(16u << 20);
+    const std::string& plain = LargeText();
     const int direction = static_cast<int>(state.range(0));
     const std::string folder = JobFolder();
     for (auto _ : state) {
@@ -215,5 +235,6 @@ BENCHMARK(ReadTrailerAndCheck)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DecipherBlocks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Decompress)->Unit(benchmark::kMicrosecond);
 BENCHMARK(WholeJob)->Unit(benchmark::kMillisecond);
+BENCHMARK(LargeTextLayers)->ArgName("decompress")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(LargeTextJob)->ArgName("decrypt")->Arg(JOBDIR_ENCRYPT)->Arg(JOBDIR_DECRYPT)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -89,37 +89,51 @@ uint8_t* putCodeBytes(uint8_t* out, const HuffSymbol& s)
     return out;
 }
 
-// Appends codes to the data stream; the caller keeps the stream within its limit.
+// A code as the data loop writes it: the bits right-aligned, most significant first.
+struct Code {
+    uint64_t bits;
+    uint32_t length;
+};
+
+// The longest code the writer takes in one piece. Codes are far shorter for any input the coder accepts:
+// a code of L bits needs a total weight of at least fib(L + 2), and the weights sum to less than 3 * 2^32,
+// so L stays below 49.
+constexpr int MaxWrittenBits = 56;
+
+// Appends codes to the data stream; the caller keeps the stream within its limit. The pending bits
+// (fewer than 8 between calls) sit at the top of a 64-bit word, which put stores whole and then moves
+// on by the bytes completed: no branch, at the price of 8 bytes of room after the stream's end.
 class BitWriter {
 public:
     explicit BitWriter(uint8_t* out) : out_(out) {}
 
-    // Appends the low n bits of value, 1 <= n <= 32.
-    void put(uint32_t value, int n)
+    uint8_t* position() const { return out_; }
+
+    // Needs 8 bytes of room at position().
+    void put(const Code& c)
     {
-        acc_ = (acc_ << n) | value;
-        count_ += n;
-        if (count_ >= 32) {
-            count_ -= 32;
-            writeBe32(out_, static_cast<uint32_t>(acc_ >> count_));
-            out_ += 4;
-        }
+        acc_ |= c.bits << (64 - count_ - c.length);
+        count_ += c.length;
+        const uint64_t word = __builtin_bswap64(acc_);
+        std::memcpy(out_, &word, sizeof word);
+        out_ += count_ >> 3;
+        acc_ <<= count_ & ~7u;
+        count_ &= 7;
     }
 
-    // Appends a code of any length, 32 bits at a time.
-    void putLong(const HuffSymbol& s)
+    // Writes only the bytes completed.
+    void putTight(const Code& c)
     {
-        for (int done = 0; done < s.length; done += 32) {
-            const int n = s.length - done < 32 ? s.length - done : 32;
-            put(s.code[done / 32] >> (32 - n), n);
+        acc_ |= c.bits << (64 - count_ - c.length);
+        for (count_ += c.length; count_ >= 8; count_ -= 8) {
+            *out_++ = static_cast<uint8_t>(acc_ >> 56);
+            acc_ <<= 8;
         }
     }
 
     uint8_t* finish()
     {
-        for (; count_ >= 8; count_ -= 8)
-            *out_++ = static_cast<uint8_t>(acc_ >> (count_ - 8));
-        if (count_ > 0) *out_++ = static_cast<uint8_t>(acc_ << (8 - count_));
+        if (count_ > 0) *out_++ = static_cast<uint8_t>(acc_ >> 56);
         count_ = 0;
         return out_;
     }
@@ -127,7 +141,7 @@ public:
 private:
     uint8_t* out_;
     uint64_t acc_ = 0;
-    int count_ = 0;
+    uint32_t count_ = 0;
 };
 
 }  // namespace
@@ -140,9 +154,21 @@ long QCompress::QHuffman(uint8_t* dst, const uint8_t* src, long len)
     Tables& t = *t_;
 
     // Bytes, and overlapping two-byte sequences (in the rows of the bytes that occur, cleared first).
-    uint64_t byteCount[256] = {};
-    for (long i = 0; i < len; ++i)
-        ++byteCount[src[i]];
+    // Bytes are counted in four tables, so that runs of one byte do not wait on their own counter.
+    uint32_t quarterCount[4][256] = {};
+    long at = 0;
+    for (; at + 4 <= len; at += 4) {
+        ++quarterCount[0][src[at]];
+        ++quarterCount[1][src[at + 1]];
+        ++quarterCount[2][src[at + 2]];
+        ++quarterCount[3][src[at + 3]];
+    }
+    for (; at < len; ++at)
+        ++quarterCount[0][src[at]];
+    uint64_t byteCount[256];
+    for (int b = 0; b < 256; ++b)
+        byteCount[b] =
+            uint64_t{quarterCount[0][b]} + quarterCount[1][b] + quarterCount[2][b] + quarterCount[3][b];
     for (int b = 0; b < 256; ++b) {
         if (byteCount[b] != 0) std::memset(t.pairCount + (b << 8), 0, 256 * sizeof t.pairCount[0]);
     }
@@ -154,6 +180,7 @@ long QCompress::QHuffman(uint8_t* dst, const uint8_t* src, long len)
 
     HuffSymbol* sym = t.symbols;
     int symbolOf[256];
+    uint8_t symbolByte[256];
     int byteSymbols = 0;
     auto startSymbol = [&](int index, uint64_t weight) {
         sym[index].group = index;
@@ -164,6 +191,7 @@ long QCompress::QHuffman(uint8_t* dst, const uint8_t* src, long len)
     for (int b = 0; b < 256; ++b) {
         if (byteCount[b] == 0) continue;
         symbolOf[b] = byteSymbols;
+        symbolByte[byteSymbols] = static_cast<uint8_t>(b);
         startSymbol(byteSymbols++, byteCount[b]);
     }
     const int count = byteSymbols + pairSymbols;
@@ -194,42 +222,50 @@ long QCompress::QHuffman(uint8_t* dst, const uint8_t* src, long len)
     }
 
     // The data: the digram at the position when there is one (the pairs of the list differ, so at most
-    // one matches), else the byte. Digrams are chained by first byte.
-    int firstDigram[256];
-    int nextDigram[MaxDigrams];
-    std::fill(firstDigram, firstDigram + 256, -1);
-    for (int d = pairSymbols - 1; d >= 0; --d) {
-        nextDigram[d] = firstDigram[digrams[d].first];
-        firstDigram[digrams[d].first] = d;
+    // one matches), else the byte. Codes by byte value, digram d at 256 + d; a row of digrams per first
+    // byte that starts any (row 0: none), giving 256 + d for the second byte of digram d, else 0.
+    // Every code has a bit at least: 18 bytes or more make two symbols or more.
+    Code codes[256 + MaxDigrams];
+    for (int index = 0; index < count; ++index) {
+        const HuffSymbol& s = sym[index];
+        if (s.length > MaxWrittenBits) return 0;
+        const uint64_t bits = (uint64_t{s.code[0]} << 32 | s.code[1]) >> (64 - s.length);
+        codes[index < byteSymbols ? symbolByte[index] : 256 + index - byteSymbols] = {bits,
+                                                                                      uint32_t(s.length)};
     }
-    bool longCodes = false;
-    for (int i = 0; i < count; ++i)
-        longCodes = longCodes || sym[i].length > 32;
+    uint8_t rowOf[256] = {};
+    uint16_t pairRow[1 + MaxDigrams][256] = {};
+    int rows = 0;
+    for (int d = 0; d < pairSymbols; ++d) {
+        uint8_t& row = rowOf[digrams[d].first];
+        if (row == 0) row = static_cast<uint8_t>(++rows);
+        pairRow[row][digrams[d].second] = static_cast<uint16_t>(256 + d);
+    }
 
     const uint64_t maxBits = 8 * static_cast<uint64_t>(len - 1 - (out - dst));
     uint64_t bits = 0;
     BitWriter writer(out);
-    for (long pos = 0; pos < len;) {
+    // The stream ends below dst + len - 1; the whole-word stores run while 8 bytes of room remain.
+    const uint8_t* const roomy = dst + len - sizeof(uint64_t);
+    long pos = 0;
+    while (pos < len) {
         const uint8_t c = src[pos];
-        int index = symbolOf[c];
-        long step = 1;
-        if (pos + 1 < len) {
-            for (int d = firstDigram[c]; d >= 0; d = nextDigram[d]) {
-                if (digrams[d].second == src[pos + 1]) {
-                    index = byteSymbols + d;
-                    step = 2;
-                    break;
-                }
+        unsigned index = c;
+        if (rowOf[c] != 0 && pos + 1 < len) {
+            const unsigned pair = pairRow[rowOf[c]][src[pos + 1]];
+            if (pair != 0) {
+                index = pair;
+                ++pos;
             }
         }
-        const HuffSymbol& s = sym[index];
-        bits += s.length;
+        ++pos;
+        const Code& code = codes[index];
+        bits += code.length;
         if (bits > maxBits) return 0;
-        if (longCodes)
-            writer.putLong(s);
+        if (writer.position() <= roomy)
+            writer.put(code);
         else
-            writer.put(s.code[0] >> (32 - s.length), s.length);
-        pos += step;
+            writer.putTight(code);
     }
     const long total = writer.finish() - dst;
     finishHeader(dst, total);

@@ -21,6 +21,36 @@ uint64_t load64(const uint8_t* p)
     return v;
 }
 
+// One step down a tree: the node to visit next, the side of its parent it hangs on (0 left, 1 right), and
+// the bytes 1 to 8 of its string.
+struct Step {
+    uint64_t next;
+    uint64_t side;
+    uint64_t word;
+};
+
+// The step to the left when a < b, else the one to the right. The direction is as good as random, so a
+// branch would be guessed wrong half the time: conditional moves where the compiler can be told to use
+// them, masks elsewhere. Either way the walk's chain of dependent instructions stays short.
+inline Step stepBelow(uint64_t a, uint64_t b, const Step& left, const Step& right)
+{
+#if defined(__GNUC__) && defined(__x86_64__)
+    Step s = right;
+    asm("cmp %[b], %[a]\n\t"
+        "cmovb %[ln], %[n]\n\t"
+        "cmovb %[ls], %[s]\n\t"
+        "cmovb %[lw], %[w]"
+        : [n] "+r"(s.next), [s] "+r"(s.side), [w] "+r"(s.word)
+        : [a] "r"(a), [b] "r"(b), [ln] "r"(left.next), [ls] "r"(left.side), [lw] "r"(left.word)
+        : "cc");
+    return s;
+#else
+    const uint64_t m = 0 - static_cast<uint64_t>(a < b);
+    return {right.next ^ ((right.next ^ left.next) & m), right.side ^ ((right.side ^ left.side) & m),
+            right.word ^ ((right.word ^ left.word) & m)};
+#endif
+}
+
 // The bytes 1 to 17 of a string, read once per insert and compared with those of each node on the walk.
 // The first byte is equal by construction (one tree per first byte).
 struct Key {
@@ -37,26 +67,26 @@ struct Key {
     }
 
     // Number of equal leading bytes with the string b (1 to F), whose bytes 1 to 8 the caller has read
-    // as x; sets below when the key sorts before b.
-    int compare(const uint8_t* b, uint64_t x, bool& below) const
+    // as x; step becomes the step to the left or right by the order of the two strings.
+    int compare(const uint8_t* b, uint64_t x, const Step& left, const Step& right, Step& step) const
     {
         static_assert(SlideF == 18 && std::endian::native == std::endian::little);
         if (x != low) {
-            below = lowOrder < __builtin_bswap64(x);
+            step = stepBelow(lowOrder, __builtin_bswap64(x), left, right);
             return 1 + std::countr_zero(x ^ low) / 8;
         }
         const uint64_t y = load64(b + 9);
         if (y != high) {
-            below = highOrder < __builtin_bswap64(y);
+            step = stepBelow(highOrder, __builtin_bswap64(y), left, right);
             return 9 + std::countr_zero(y ^ high) / 8;
         }
-        below = last < b[17];
+        step = stepBelow(last, b[17], left, right);
         return last == b[17] ? SlideF : 17;
     }
 };
 
-constexpr int Left = 0;
-constexpr int Right = 1;
+constexpr unsigned Left = 0;
+constexpr unsigned Right = 1;
 
 // The search trees over the window of a Tables; the members of QCompress of the same names call these,
 // and the coder's loop uses them directly so that they are inlined there.
@@ -66,93 +96,83 @@ template <class Tables> struct Trees {
     void init()
     {
         for (int i = SlideN + 1; i <= SlideN + 256; ++i)
-            t.child[i][Right] = SlideNil;
+            t.child[2 * i + Right] = SlideNil;
         for (int i = 0; i < SlideN; ++i)
-            t.parent[i] = SlideNil;
+            t.link[i] = SlideNoLink;
         t.matchPosition = 0;
         t.matchLength = 0;
     }
 
+    // The step to child c of a node (NIL included: its string's bytes are the window's tail).
+    Step stepTo(uint64_t c, uint64_t side) const { return {c, side, load64(&t.window[c + 1])}; }
+
+    // Puts node q into the child slot at index slot.
+    void hang(unsigned slot, unsigned q)
+    {
+        t.child[slot] = static_cast<uint16_t>(q);
+        t.link[q] = static_cast<uint16_t>(slot);
+    }
+
     // Inserts the string at window position r into the tree of its first byte and records the longest
     // match among the strings already there; a string equal over all F bytes replaces the older one.
-    void insert(int r)
+    [[gnu::always_inline]] void insert(int r)
     {
         const Key key(&t.window[r]);
-        int p = SlideN + 1 + t.window[r];
-        bool below;
+        uint64_t p = SlideN + 1 + t.window[r];
         int bestLength = 0;
         int bestPosition = t.matchPosition;
-        t.child[r][Left] = t.child[r][Right] = SlideNil;
-        int side = Right;
-        int next = t.child[p][Right];
-        uint64_t nextWord = load64(&t.window[next + 1]);  // the empty link reads the window's tail
+        t.child[2 * r + Left] = t.child[2 * r + Right] = SlideNil;
+        Step step = stepTo(t.child[2 * p + Right], Right);
         for (;;) {
-            if (next == SlideNil) {
-                t.child[p][side] = r;
-                t.parent[r] = p;
+            if (step.next == SlideNil) {
+                hang(static_cast<unsigned>(2 * p + step.side), r);
                 t.matchPosition = bestPosition;
                 t.matchLength = bestLength;
                 return;
             }
-            p = next;
+            p = step.next;
             // Both children, and the first bytes of their strings, are read while the strings are compared,
             // to shorten the walk's chain of loads.
-            const int left = t.child[p][Left];
-            const int right = t.child[p][Right];
-            const uint64_t leftWord = load64(&t.window[left + 1]);
-            const uint64_t rightWord = load64(&t.window[right + 1]);
-            const int i = key.compare(&t.window[p], nextWord, below);
+            const Step left = stepTo(t.child[2 * p + Left], Left);
+            const Step right = stepTo(t.child[2 * p + Right], Right);
+            const int i = key.compare(&t.window[p], step.word, left, right, step);
             const int longer =
                 -static_cast<int>(i > bestLength);  // masks rather than a branch: hard to predict
-            bestPosition ^= (bestPosition ^ p) & longer;
+            bestPosition ^= (bestPosition ^ static_cast<int>(p)) & longer;
             bestLength ^= (bestLength ^ i) & longer;
             if (i >= SlideF) break;
-            // The direction is as good as random: arithmetic, not a branch the processor would guess.
-            const int toLeft = -static_cast<int>(below);
-            side = Right + toLeft;
-            next = right ^ ((right ^ left) & toLeft);
-            nextWord =
-                rightWord ^ ((rightWord ^ leftWord) & static_cast<uint64_t>(static_cast<int64_t>(toLeft)));
         }
         t.matchPosition = bestPosition;
         t.matchLength = bestLength;
-        const int up = t.parent[p];
-        t.parent[r] = up;
-        t.child[r][Left] = t.child[p][Left];
-        t.child[r][Right] = t.child[p][Right];
-        t.parent[t.child[p][Left]] = r;
-        t.parent[t.child[p][Right]] = r;
-        t.child[up][t.child[up][Right] == p ? Right : Left] = r;
-        t.parent[p] = SlideNil;
+        // r takes the place of p, and its children.
+        hang(t.link[p], r);
+        hang(2 * r + Left, t.child[2 * p + Left]);
+        hang(2 * r + Right, t.child[2 * p + Right]);
+        t.link[p] = SlideNoLink;
     }
 
     // Removes the string at window position p from its tree; nothing happens when p is in no tree.
     void remove(int p)
     {
-        if (t.parent[p] == SlideNil) return;
-        int q;
-        if (t.child[p][Right] == SlideNil) {
-            q = t.child[p][Left];
-        } else if (t.child[p][Left] == SlideNil) {
-            q = t.child[p][Right];
-        } else {
-            q = t.child[p][Left];
-            if (t.child[q][Right] != SlideNil) {
+        const unsigned slot = t.link[p];
+        if (slot == SlideNoLink) return;
+        const unsigned left = t.child[2 * p + Left];
+        const unsigned right = t.child[2 * p + Right];
+        unsigned q = right == SlideNil ? left : right;  // with one child or none, that child
+        if (left != SlideNil && right != SlideNil) {
+            // With two, the rightmost node of the left subtree.
+            q = left;
+            if (t.child[2 * q + Right] != SlideNil) {
                 do {
-                    q = t.child[q][Right];
-                } while (t.child[q][Right] != SlideNil);
-                t.child[t.parent[q]][Right] = t.child[q][Left];
-                t.parent[t.child[q][Left]] = t.parent[q];
-                t.child[q][Left] = t.child[p][Left];
-                t.parent[t.child[p][Left]] = q;
+                    q = t.child[2 * q + Right];
+                } while (t.child[2 * q + Right] != SlideNil);
+                hang(t.link[q], t.child[2 * q + Left]);
+                hang(2 * q + Left, left);
             }
-            t.child[q][Right] = t.child[p][Right];
-            t.parent[t.child[p][Right]] = q;
+            hang(2 * q + Right, right);
         }
-        const int up = t.parent[p];
-        t.parent[q] = up;
-        t.child[up][t.child[up][Right] == p ? Right : Left] = q;
-        t.parent[p] = SlideNil;
+        hang(slot, q);
+        t.link[p] = SlideNoLink;
     }
 };
 

@@ -11,6 +11,7 @@ constexpr int SlideN = 4096;
 constexpr int SlideF = 18;
 constexpr int SlideThreshold = 2;
 constexpr int SlideNil = SlideN;
+constexpr uint16_t SlideNoLink = 0xFFFF;
 
 // Huffman coder: every byte value plus at most ten digrams.
 constexpr int MaxDigrams = 10;
@@ -59,8 +60,9 @@ struct QCompress::Tables {
     int matchPosition;
     int matchLength;
     uint8_t window[packlet::detail::SlideN + packlet::detail::SlideF - 1];
-    // Tree links by window position: parent, and both children together (0 left, 1 right); the right children
-    // of N + 1 + c are the roots of the trees by first byte c. 16 bits a link keep the trees in the L1 cache.
-    uint16_t parent[packlet::detail::SlideN + 1];
-    uint16_t child[packlet::detail::SlideN + 257][2];
+    // Tree links by window position: the children of p at 2p (left) and 2p + 1 (right), the right children
+    // of N + 1 + c being the roots of the trees by first byte c; and for each p the index of the child slot
+    // that holds it (SlideNoLink while p is in no tree). 16 bits a link keep the trees in the L1 cache.
+    uint16_t link[packlet::detail::SlideN + 1];
+    uint16_t child[2 * (packlet::detail::SlideN + 257)];
 };

@@ -84,16 +84,19 @@ window_of() { xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/n
 window_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 # click_at <window> <x> <y>: a left click at that point of the window.
 click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1 2>/dev/null || true; }
-# The main window: titled "Murex21" like the message boxes, but as wide as the stored placement.
-frame_of() {
+# titled_murex21_of <pid> <ge|lt>: the first visible window of the process titled "Murex21" whose
+# width is at least (ge) or below (lt) 600: the main window, or a message box or arrival display.
+titled_murex21_of() {
   local w
   for w in $(xdotool search --all --onlyvisible --pid "$1" --name '^Murex21$' 2>/dev/null); do
-    if [ "$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')" -ge 600 ]; then
+    if [ "$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')" "-$2" 600 ]; then
       echo "$w"; return 0
     fi
   done
   return 1
 }
+# The main window: titled "Murex21" like the message boxes, but as wide as the stored placement.
+frame_of() { titled_murex21_of "$1" ge; }
 # focus <window>: gives the window the input focus and waits until it keeps it (a window the
 # program shows at the same time may take it first, when it is mapped a moment later).
 focus() {

@@ -211,15 +211,7 @@ new_display_drawn() {
 b_shows_only() { [ "$(displays_of_b | sort)" = "$(sort "$1")" ]; }
 # A message box of a side's program: titled "Murex21" like the main window, but narrower (B's
 # arrival displays are titled so too; only A's program is asked).
-message_box_of() {
-  local w
-  for w in $(xdotool search --all --onlyvisible --pid "${pid[$1]}" --name '^Murex21$' 2>/dev/null); do
-    if [ "$(xdotool getwindowgeometry "$w" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')" -lt 600 ]; then
-      echo "$w"; return 0
-    fi
-  done
-  return 1
-}
+message_box_of() { titled_murex21_of "${pid[$1]}" lt; }
 no_message_box_of() { ! message_box_of "$1"; }
 # answer_box <side> <shot>: waits for a message box, keeps its picture and answers it with Enter
 # (OK, or Yes: the default button).

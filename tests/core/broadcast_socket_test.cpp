@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sched.h>
@@ -213,6 +215,34 @@ TEST_F(TwoNamespaces, DirectedBroadcastReachesTheOtherMachineWithoutRouting)
     EXPECT_EQ(b.heard[1].kind, PRESENCE_BYE);
     QTest::qWait(50);
     EXPECT_EQ(b.heard.size(), 2u);  // once each, not once per target
+}
+
+// The interface list is read once for a burst of sends and again once it is old, so an address
+// added to the machine becomes a target without a restart.
+TEST_F(TwoNamespaces, TheInterfaceListIsReadAgainOnceItIsOld)
+{
+    Listener a;
+    ASSERT_TRUE(Enter(a_));
+    ASSERT_TRUE(a.socket.Create(4104, true));
+    const std::vector<QHostAddress> before{QHostAddress("10.231.0.255"), QHostAddress(QHostAddress::Broadcast)};
+    QElapsedTimer read;
+    read.start();
+    EXPECT_EQ(a.socket.Targets(), before);
+    const std::string dev = "va" + std::to_string(::getpid());
+    ASSERT_EQ(std::system(("ip -n " + a_ + " addr add 10.232.0.1/24 dev " + dev).c_str()), 0);
+    const std::vector<QHostAddress> now = a.socket.Targets();
+    if (!read.hasExpired(CBroadcastSocket::kInterfaceListMaxAgeMs)) {
+        EXPECT_EQ(now, before);
+    }
+    const QHostAddress added("10.232.0.255");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto& targets = a.socket.Targets();
+            return std::find(targets.begin(), targets.end(), added) != targets.end();
+        },
+        5000));
+    EXPECT_EQ(a.socket.Targets().back(), QHostAddress(QHostAddress::Broadcast));
+    ASSERT_TRUE(Leave());
 }
 
 }  // namespace

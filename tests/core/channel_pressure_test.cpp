@@ -62,6 +62,16 @@ double CpuSeconds()
            static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
 }
 
+// How long the calling thread has waited for a processor while ready to run, in ms, from the
+// scheduler's own account (0 where the kernel keeps none): time a busy machine takes from it.
+double RunQueueMs()
+{
+    std::ifstream stat("/proc/thread-self/schedstat");
+    unsigned long long onCpuNs = 0, waitingNs = 0;
+    stat >> onCpuNs >> waitingNs;
+    return static_cast<double>(waitingNs) / 1e6;
+}
+
 // Runs the event loop for ms.
 void Spin(int ms)
 {
@@ -193,11 +203,19 @@ TEST(ChannelPressure, ASilentReplyTargetHoldsNothing)
         m.m_strFromHost = "SILENT";
         records += WriteMsgRecord(m);
     }
+    // The gaps between the ticks of a 10 ms timer, less the time the thread waited for a processor
+    // in them: what is left is time a call held the event loop (or the thread slept in one).
     QTimer tick;
     QElapsedTimer sinceTick;
+    double queuedBefore = RunQueueMs();
     qint64 longestGap = 0;
+    double longestHeld = 0;
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, sinceTick.restart());
+        const qint64 gap = sinceTick.restart();
+        const double queued = RunQueueMs();
+        longestGap = std::max(longestGap, gap);
+        longestHeld = std::max(longestHeld, static_cast<double>(gap) - (queued - queuedBefore));
+        queuedBefore = queued;
     });
     tick.start(10);
     sinceTick.start();
@@ -211,10 +229,12 @@ TEST(ChannelPressure, ASilentReplyTargetHoldsNothing)
     EXPECT_TRUE(murex::test::waitFor([&] { return b.doc->m_listReceived.size() == kRecords + 1; }, kWaitMs));
     EXPECT_GT(b.doc->PendingSends(), 0u);  // the silent computer's replies are still on their way
     murex::test::waitFor([] { return false; }, 200);
-    std::printf("longest gap between ticks of a 10 ms timer: %lld ms\n", static_cast<long long>(longestGap));
-    // Each arrival still writes its box file on this thread (a flush to the disk, slow while other
-    // tests flush too) and the sanitizers slow it all; a blocking reply would hold it for seconds.
-    EXPECT_LT(longestGap, kSanitized ? 1000 : 400);
+    std::printf("longest gap between ticks of a 10 ms timer: %lld ms, %.0f ms of it not waiting for a processor\n",
+                static_cast<long long>(longestGap), longestHeld);
+    // A blocking connect to the silent computer would hold the loop for the whole connect timeout
+    // (2 s here); each arrival still writes its box file on this thread, a flush to the disk that is
+    // slow while other programs flush too.
+    EXPECT_LT(longestHeld, 1000);
     ::close(fd);
 }
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <random>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -99,6 +101,77 @@ TEST(PeerList, ListHasACap)
     EXPECT_EQ(peers.Peers().back().m_strHost, "ONE-TOO-MANY");
 }
 
+// Many appends, removals and moves among names that share computers and labels, checked after every
+// step against a plain list searched front to back: the order, the first match of every search and
+// the count stay right across the holes removals leave and the compactions that close them.
+TEST(PeerList, ManyChangesMatchAPlainList)
+{
+    struct Peer {
+        std::string group, host, user;
+        std::int32_t state;
+    };
+    std::vector<Peer> model;
+    const auto first = [&](const std::string& g, const std::string& h, const std::string& u) {
+        return std::find_if(model.begin(), model.end(),
+                            [&](const Peer& p) { return p.group == g && p.host == h && p.user == u; });
+    };
+    PeerList peers;
+    std::mt19937 random(7);
+    const auto pick = [&](const char* prefix, int n) { return prefix + std::to_string(random() % n); };
+    for (int step = 0; step < 20000; ++step) {
+        const std::string g = pick("G", 2), h = pick("PC", 60), u = pick("u", 3);
+        const int action = static_cast<int>(random() % 10);
+        if (action < 4) {  // a hello: moved to the end
+            const auto it = first(g, h, u);
+            EXPECT_EQ(peers.RemovePeer(g, h, u), it != model.end());
+            if (it != model.end()) model.erase(it);
+            peers.AddPeer(g, h, u, PEER_BUSY);
+            model.push_back({g, h, u, PEER_BUSY});
+        } else if (action < 6) {
+            peers.AddPeer(g, h, u, PEER_ACCEPTING);
+            model.push_back({g, h, u, PEER_ACCEPTING});
+        } else if (action < 9) {
+            const auto it = first(g, h, u);
+            EXPECT_EQ(peers.RemovePeer(g, h, u), it != model.end());
+            if (it != model.end()) model.erase(it);
+        } else if (random() % 40 == 0) {
+            peers.ClearPeers();
+            model.clear();
+        } else {
+            peers.TogglePeerRefused(g, h, u);
+            if (const auto it = first(g, h, u); it != model.end())
+                it->state = it->state == PEER_ACCEPTING ? PEER_REFUSED : PEER_ACCEPTING;
+        }
+        ASSERT_EQ(peers.Peers().size(), model.size()) << "step " << step;
+        const auto it = first(g, h, u);
+        const CPeerItem* found = peers.FindPeerItem(g, h, u);
+        ASSERT_EQ(found != nullptr, it != model.end()) << "step " << step;
+        if (found) {
+            EXPECT_EQ(found->m_nState, it->state) << "step " << step;
+        }
+        std::string lg, lh, lu;
+        const auto byLabel = std::find_if(model.begin(), model.end(),
+                                          [&](const Peer& p) { return p.host == h && p.user == u; });
+        ASSERT_EQ(peers.LookupPeer(PeerLabel(u, h), lg, lh, lu), byLabel != model.end()) << "step " << step;
+        if (byLabel != model.end()) {
+            EXPECT_EQ(lg, byLabel->group) << "step " << step;
+        }
+        EXPECT_EQ(peers.HasHost(h), std::any_of(model.begin(), model.end(), [&](const Peer& p) { return p.host == h; }));
+        if (step % 101 == 0) {
+            std::size_t i = 0;
+            for (const CPeerItem& p : peers.Peers()) {
+                ASSERT_EQ(p.m_strGroup + p.m_strHost + p.m_strUser, model[i].group + model[i].host + model[i].user)
+                    << "step " << step << " #" << i;
+                EXPECT_EQ(p.m_nState, model[i].state);
+                ++i;
+            }
+            if (!model.empty()) {
+                EXPECT_EQ(peers.Peers().back().m_strHost, model.back().host);
+            }
+        }
+    }
+}
+
 // A computer name stays bound to the address it was first heard from until that address is
 // released or silent through a whole cycle; emptying the list keeps the bindings.
 TEST(PeerList, NamesStayBoundToTheirAddress)
@@ -138,6 +211,20 @@ TEST(PeerList, NamesStayBoundToTheirAddress)
     // IPv4 and its IPv6-mapped form are one address.
     EXPECT_TRUE(peers.HeardFrom("PC2", QHostAddress("10.0.0.2")));
     EXPECT_TRUE(peers.HeardFrom("PC2", QHostAddress("::ffff:10.0.0.2")));
+
+    // Of many names, those silent through a cycle go and every other keeps its own address.
+    const auto address = [](int i) { return QHostAddress(0x0A010000u + static_cast<quint32>(i)); };
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(peers.HeardFrom("N" + std::to_string(i), address(i)));
+    peers.BeginCycle();
+    for (int i = 0; i < 300; i += 3)
+        ASSERT_TRUE(peers.HeardFrom("N" + std::to_string(i), address(i)));
+    peers.BeginCycle();
+    for (int i = 0; i < 300; ++i) {
+        const std::vector<QHostAddress> want = i % 3 == 0 ? std::vector<QHostAddress>{address(i)}
+                                                          : std::vector<QHostAddress>{};
+        EXPECT_EQ(peers.AddressesOf("N" + std::to_string(i)), want) << i;
+    }
 }
 
 TEST(PeerList, RefusalOfLabelsAndPeers)

@@ -7,6 +7,7 @@
 #include "crypt/cipher_body.h"
 #include "crypt/compress_file.h"
 #include "crypt_fixture.h"
+#include "platform/cp932.h"
 #include "platform/msvc_rand.h"
 
 using namespace crypt_test;
@@ -209,6 +210,18 @@ std::string LongGoldenPlain()
     return plain;
 }
 
+// A text of numbered CP932 lines, like the mail a job enciphers: both coders gain on it, and its body
+// runs to many blocks.
+std::string NumberedLinesPlain()
+{
+    const std::string line =
+        murex::cp932("本日の会議は午後三時から第二会議室で行います。資料ｎｏ．") + "\r\n";
+    std::string text;
+    for (int i = 0; text.size() < 64 * 1024; ++i)
+        text += std::to_string(i) + line;
+    return text;
+}
+
 TEST(CipherFile, GoldenFilesFreezeTheFormat)
 {
     const struct {
@@ -218,6 +231,7 @@ TEST(CipherFile, GoldenFilesFreezeTheFormat)
     } goldens[] = {
         {"golden.hv3", kGoldenPlain, 0},
         {"golden_long.hv3", LongGoldenPlain(), 200 * 100},
+        {"golden_lines.hv3", NumberedLinesPlain(), 50 * 100},
     };
     for (const auto& g : goldens) {
         SCOPED_TRACE(g.file);
@@ -311,6 +325,13 @@ TEST(CipherFile, BlockPassProgressAndInverse)
     EXPECT_EQ(RunBlockPass(cipher, hex, hex.size(), stream, e, N(), cut, [&](int) { return ++calls == 2; }),
               BlockPassResult::Cancelled);
     EXPECT_EQ(cut.size(), (170u + 6 * 200u) / 2);
+    // A text character that is not an upper-case hex digit, deep in the text, fails the pass.
+    for (const char bad : {'a', 'G', ':', '\0'}) {
+        std::string damaged = hex;
+        damaged[2999] = bad;
+        EXPECT_EQ(RunBlockPass(cipher, damaged, damaged.size(), stream, e, N(), cut, {}), BlockPassResult::Failed)
+            << static_cast<int>(bad);
+    }
     // A stream character that is not a hex digit fails the pass.
     stream[2] = 'x';
     EXPECT_EQ(RunBlockPass(cipher, hex, hex.size(), stream, e, N(), cut, {}), BlockPassResult::Failed);

@@ -153,6 +153,11 @@ public:
             links += "link set " + port + " master br0\nlink set " + port + " up\n";
         }
         if (!Batch(links, bridgeNs)) return false;
+        // An office switch runs no firewall on the frames it forwards; where bridged frames would go
+        // through this machine's iptables, that would be charged to the sender of every broadcast.
+        Run("ip netns exec " + bridgeNs +
+            " sysctl -qw net.bridge.bridge-nf-call-iptables=0 net.bridge.bridge-nf-call-ip6tables=0"
+            " net.bridge.bridge-nf-call-arptables=0");
         for (int n = 0; n < hosts; ++n) {
             const std::string dev = "e" + std::to_string(n);
             const std::string cmds = "link set lo up\nlink set " + dev + " name eth0\naddr add " +

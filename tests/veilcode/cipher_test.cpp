@@ -11,6 +11,7 @@
 #include <veilcode/veilcode.h>
 
 #include "gmp_bridge.h"
+#include "hebo_tables.h"
 
 namespace {
 
@@ -83,10 +84,16 @@ int Cipher(CCipher& c, const std::string& e, const std::string& n, const std::st
     return mask != 0 && out != "untouched" ? -1 : mask;  // a refused call writes nothing
 }
 
+// The byte form, run on a copy of the object as it was, must report the same mask and append nothing when
+// it refuses.
 int Hebo(CCipher& c, const std::string& k1, const std::string& k2, const std::string& hex)
 {
+    CCipher twin(c);
+    std::string bin = "untouched";
+    const int binMask = twin.HeboCipherBin(k1, k2, hex, bin);
     std::string out = "untouched";
     int mask = c.HeboCipher(k1, k2, hex, out);
+    if (binMask != mask || (mask != 0 && bin != "untouched")) return -1;
     return mask != 0 && out != "untouched" ? -1 : mask;
 }
 
@@ -141,6 +148,20 @@ const MaskCase kMasks[] = {
     {"HeboCipher odd hex", [](CCipher& c) { return Hebo(c, "1234", "99999", "ABC"); }, 0x20},
     {"HeboCipher hex over 200", [](CCipher& c) { return Hebo(c, "1234", "99999", Digits(202, '0')); }, 0x40},
     {"HeboCipher lower-case hex", [](CCipher& c) { return Hebo(c, "1234", "99999", "ab"); }, 0x80},
+    {"HeboCipher characters beside the digit ranges",
+     [](CCipher& c) {
+         int mask = 0;
+         for (const char* hex : {"0:", "@A", "G0", "/0", "\xB0\x30"})
+             mask |= Hebo(c, "1234", "99999", hex) == 0x80 ? 0 : 1;
+         return mask;
+     },
+     0},
+    {"HeboCipher bad last character", [](CCipher& c) { return Hebo(c, "1234", "99999", Digits(199, '0') + "x"); },
+     0x80},
+    {"HeboCipher bad character past 200",
+     [](CCipher& c) { return Hebo(c, "1234", "99999", Digits(200, '0') + "x0"); }, 0x40},
+    {"HeboCipher 201 characters with a bad one",
+     [](CCipher& c) { return Hebo(c, "1234", "99999", "x" + Digits(200, '0')); }, 0xE0},
     {"HeboCipher a failing key fails again",
      [](CCipher& c) { return Hebo(c, "x", "99999", kHex) == 0x01 ? Hebo(c, "x", "99999", kHex) : -2; }, 0x01},
     {"CharHex2Bin empty",
@@ -363,6 +384,9 @@ TEST_F(Scramble, TwiceGivesBackEveryLengthAndOnceChangesIt)
         std::string twice;
         ASSERT_EQ(cipher.HeboCipher(kKey1, kKey2, in, once), 0) << len;
         ASSERT_EQ(cipher.HeboCipher(kKey1, kKey2, once, twice), 0) << len;
+        std::string bin = "kept";
+        ASSERT_EQ(cipher.HeboCipherBin(kKey1, kKey2, in, bin), 0) << len;
+        EXPECT_EQ(Hex(bin), Hex("kept") + once) << len;
         EXPECT_EQ(once.size(), in.size());
         EXPECT_EQ(twice, in) << len;
         if (len > 0) {
@@ -375,6 +399,18 @@ TEST_F(Scramble, TwiceGivesBackEveryLengthAndOnceChangesIt)
         cipher.HeboCipherOld(back, plain);
         cipher.HeboCipherOld(plain, back);
         EXPECT_EQ(plain, copy) << len;
+    }
+}
+
+TEST_F(Scramble, TablesFollowTheRulesAtEveryBlockLength)
+{
+    std::mt19937 rng(11);
+    for (size_t len = 0; len <= veilcode::detail::kMaxScrambleBytes; ++len) {
+        std::string fast = RandomBytes(rng, len);
+        std::string ruled = fast;
+        veilcode::detail::Scramble(reinterpret_cast<unsigned char*>(fast.data()), len);
+        veilcode::detail::ScrambleByRules(reinterpret_cast<unsigned char*>(ruled.data()), len);
+        EXPECT_EQ(Hex(fast), Hex(ruled)) << len;
     }
 }
 

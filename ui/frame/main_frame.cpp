@@ -154,6 +154,9 @@ QAction* CMainFrame::MakeAction(int command, const char* menuText)
 
 void CMainFrame::BuildMenus()
 {
+    // The nine menus share the window's default 640 pixels: items padded as narrowly as a classic
+    // menu bar's, so none goes behind the overflow button.
+    menuBar()->setStyleSheet("QMenuBar { spacing: 0px; } QMenuBar::item { padding: 2px 5px; }");
     for (const MenuSpec& entry : MainMenuSpec()) {
         QMenu* menu = menuBar()->addMenu(Text(entry.title));
         for (const MenuItemSpec& item : entry.items) {

@@ -121,7 +121,11 @@ CDlgPeerList::CDlgPeerList(CMurexDoc& doc, PeerListServices services, QWidget* p
     connect(Button(IDC_PEER_NEW_MESSAGE), &QPushButton::clicked, this, &CDlgPeerList::OnNewMessage);
     connect(Button(IDC_PEER_BUSY), &QPushButton::clicked, this, &CDlgPeerList::OnBusy);
     connect(Button(IDC_PEER_REFUSE), &QPushButton::clicked, this, &CDlgPeerList::OnRefuse);
-    connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &CDlgPeerList::OnSelChanged);
+    connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] {
+        m_chosen = LabelOf(m_tree->currentItem());
+        m_chosenPeer = IsPeerItem(m_tree->currentItem());
+        OnSelChanged();
+    });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { OnNewMessage(); });
 
     m_root = InsertTreeItem(nullptr, murex::cp932("全体"), IMG_GROUP, false);
@@ -182,14 +186,11 @@ QTreeWidgetItem* CDlgPeerList::InsertTreeItem(QTreeWidgetItem* parent, const std
     return item;
 }
 
-// The tree is made anew from the peer list; the item that was selected (by its label) is selected
-// again, and when it has gone the root is, so a button never acts on a peer the user did not pick.
+// The tree is made anew from the peer list; the item the user chose (by its label) is selected
+// again, and while it is missing the root is, so a button never acts on a peer the user did not pick.
 void CDlgPeerList::RebuildTree()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const QTreeWidgetItem* was = m_tree->currentItem();
-    const std::string selected = LabelOf(was);
-    const bool selectedPeer = IsPeerItem(was);
     {
         const QSignalBlocker quiet(m_tree);
         m_tree->clear();
@@ -202,7 +203,7 @@ void CDlgPeerList::RebuildTree()
             if (image >= 0) InsertTreeItem(it->second, peer.Label(), image, true);
         }
         m_tree->expandAll();
-        QTreeWidgetItem* again = selected.empty() ? nullptr : FindItem(selected, selectedPeer);
+        QTreeWidgetItem* again = m_chosen.empty() ? nullptr : FindItem(m_chosen, m_chosenPeer);
         m_tree->setCurrentItem(again ? again : m_root);
     }
     OnSelChanged();

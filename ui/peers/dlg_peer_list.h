@@ -83,6 +83,11 @@ private:
     PeerListServices m_services;
     QTreeWidget* m_tree = nullptr;
     QTreeWidgetItem* m_root = nullptr;
+    // The item the user chose (its label, whether a peer): a rebuild selects it again when it is
+    // back, also after rebuilds in which it was missing (a refresh empties the list until the
+    // answers come in).
+    std::string m_chosen;
+    bool m_chosenPeer = false;
     QPushButton* m_buttons[6] = {};
 };
 

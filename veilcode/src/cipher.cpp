@@ -82,11 +82,13 @@ int CheckBlockHex(std::string_view hex)
 int CipherNumbers(CCipher& cipher, const CQBigNumber& e, const CQBigNumber& n, std::string_view hexIn,
                   bool residues, std::string& hexOut)
 {
-    int mask = CheckBlockKey(e, true, n, true) | CheckBlockHex(hexIn);
+    unsigned char in[kMaxBlockBytes];
+    int mask = CheckBlockKey(e, true, n, true) | DecodeHexBlock(hexIn, in) << 5;
     if (mask != 0) return mask;
     std::string bytes;
-    mask = TransformBlock(cipher, e, n, DecodeHex(hexIn), residues, bytes);
-    if (mask == 0) hexOut = EncodeHex(bytes);
+    mask = TransformBlock(cipher, e, n, std::string_view(reinterpret_cast<const char*>(in), hexIn.size() / 2),
+                          residues, bytes);
+    if (mask == 0) EncodeHexInto(hexOut, bytes);
     return mask;
 }
 

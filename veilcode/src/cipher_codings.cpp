@@ -26,20 +26,21 @@ int DigitAt(std::string_view text, size_t pos)
 
 void CCipher::Bin2CharHex(std::string& out, std::string_view in)
 {
-    out = EncodeHex(in);
+    EncodeHexInto(out, in);
 }
 
 int CCipher::CharHex2Bin(std::string& out, std::string_view hex)
 {
-    int mask = CheckHexText(hex);
+    unsigned char bytes[kMaxBlockBytes];
+    int mask = DecodeHexBlock(hex, bytes);
     if (mask != 0) return -mask;
-    out = DecodeHex(hex);
+    out.assign(reinterpret_cast<const char*>(bytes), hex.size() / 2);
     return static_cast<int>(out.size());
 }
 
 void CCipher::CharToHexChar(std::string& out, std::string_view in)
 {
-    out = EncodeHex(in);
+    EncodeHexInto(out, in);
 }
 
 int CCipher::HexCharToChar(std::string& out, std::string_view hex, int count)

@@ -43,11 +43,6 @@ bool Remembered(std::string_view text, const char* remembered, bool known)
     return known && text == std::string_view(remembered);
 }
 
-void XorStream(std::string& data, const unsigned char* stream, int32_t len)
-{
-    for (size_t j = 0; j < data.size(); ++j)
-        data[j] = static_cast<char>(data[j] ^ stream[j % len]);
-}
 
 }  // namespace
 
@@ -83,18 +78,21 @@ void CCipher::DeriveStream()
 {
     for (int32_t j = 0; j < m_nKey2Len; ++j)
         m_abStream[j] = m_abKey2[j] ^ m_abKey1[j % m_nKey1Len];
+    // The stream repeats over a block; its repetition is kept after it so that a block is XORed at once.
+    for (size_t j = static_cast<size_t>(m_nKey2Len); j < kMaxBlockBytes; ++j)
+        m_abStream[j] = m_abStream[j - static_cast<size_t>(m_nKey2Len)];
     m_bStreamValid = true;
 }
 
-int CCipher::HeboCipher(std::string_view key1, std::string_view key2, std::string_view hexIn,
-                        std::string& hexOut)
+int CCipher::HeboBlock(std::string_view key1, std::string_view key2, std::string_view hexIn,
+                       unsigned char* data)
 {
     // Every check is made: the order of the keys is reported beside a failed key whenever both are numbers.
     bool key1Number = false;
     bool key2Number = false;
     int mask = ReadKey1(key1, key1Number) | ReadKey2(key2, key2Number);
     if (key1Number && key2Number && !(m_bnKey1 < m_bnKey2)) mask |= 0x10;
-    mask |= CheckHexText(hexIn) << 5;
+    mask |= DecodeHexBlock(hexIn, data) << 5;
     if (mask != 0) return mask;
 
     // A stream is derived afresh whenever a key was read again since the last derivation, so that a call
@@ -102,12 +100,27 @@ int CCipher::HeboCipher(std::string_view key1, std::string_view key2, std::strin
     if (m_bFirstUse != 0 || !m_bStreamValid) DeriveStream();
     m_bFirstUse = 0;
 
-    std::string data = DecodeHex(hexIn);
-    XorStream(data, m_abStream, m_nKey2Len);
-    Scramble(reinterpret_cast<unsigned char*>(data.data()), data.size());
-    XorStream(data, m_abStream, m_nKey2Len);
-    hexOut = EncodeHex(data);
+    // The stream is kept repeated over a whole block (see DeriveStream).
+    ScrambleBetween(data, hexIn.size() / 2, m_abStream);
     return 0;
+}
+
+int CCipher::HeboCipher(std::string_view key1, std::string_view key2, std::string_view hexIn,
+                        std::string& hexOut)
+{
+    unsigned char data[kMaxBlockBytes];
+    const int mask = HeboBlock(key1, key2, hexIn, data);
+    if (mask == 0) EncodeHexInto(hexOut, std::string_view(reinterpret_cast<const char*>(data), hexIn.size() / 2));
+    return mask;
+}
+
+int CCipher::HeboCipherBin(std::string_view key1, std::string_view key2, std::string_view hexIn,
+                           std::string& binOut)
+{
+    unsigned char data[kMaxBlockBytes];
+    const int mask = HeboBlock(key1, key2, hexIn, data);
+    if (mask == 0) binOut.append(reinterpret_cast<const char*>(data), hexIn.size() / 2);
+    return mask;
 }
 
 void CCipher::HeboCipherOld(std::string& out, std::string_view in)

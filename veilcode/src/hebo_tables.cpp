@@ -67,9 +67,53 @@ unsigned char PermuteBits(unsigned char b, size_t len)
     return static_cast<unsigned char>(v);
 }
 
+// The scramble of every block length up to a block's as one gather: byte j of the result is the input byte at from[j],
+// complemented when flip[j] is 0xFF, then put through the bit permutation of the length. Built by running
+// the re-ordering rules above on the positions themselves.
+struct Layout {
+    unsigned char from[kMaxScrambleBytes];
+    unsigned char flip[kMaxScrambleBytes];
+};
+
+struct Tables {
+    Layout layouts[kMaxScrambleBytes + 1];
+    unsigned char bits[4][256];
+};
+
+Tables BuildTables()
+{
+    Tables t{};
+    for (size_t len = 0; len <= kMaxScrambleBytes; ++len) {
+        Layout& l = t.layouts[len];
+        for (size_t j = 0; j < len; ++j)
+            l.from[j] = static_cast<unsigned char>(j);
+        for (size_t j = 0; j < len; ++j) {
+            Partner p = PartnerOf(j, len);
+            if (p.index > j) {
+                std::swap(l.from[j], l.from[p.index]);
+                std::swap(l.flip[j], l.flip[p.index]);
+            }
+            if (p.index >= j && p.complement) {
+                l.flip[j] ^= 0xFF;
+                if (p.index != j) l.flip[p.index] ^= 0xFF;
+            }
+        }
+    }
+    for (size_t mod = 0; mod < 4; ++mod)
+        for (unsigned b = 0; b < 256; ++b)
+            t.bits[mod][b] = PermuteBits(static_cast<unsigned char>(b), mod);
+    return t;
+}
+
+const Tables& ScrambleTables()
+{
+    static const Tables tables = BuildTables();
+    return tables;
+}
+
 }  // namespace
 
-void Scramble(unsigned char* data, size_t len)
+void ScrambleByRules(unsigned char* data, size_t len)
 {
     for (size_t j = 0; j < len; ++j) {
         Partner p = PartnerOf(j, len);
@@ -81,6 +125,26 @@ void Scramble(unsigned char* data, size_t len)
     }
     for (size_t j = 0; j < len; ++j)
         data[j] = PermuteBits(data[j], len);
+}
+
+void Scramble(unsigned char* data, size_t len)
+{
+    static constexpr unsigned char kNoStream[kMaxScrambleBytes] = {};
+    if (len > kMaxScrambleBytes) return ScrambleByRules(data, len);
+    ScrambleBetween(data, len, kNoStream);
+}
+
+void ScrambleBetween(unsigned char* data, size_t len, const unsigned char* stream)
+{
+    const Tables& t = ScrambleTables();
+    const Layout& l = t.layouts[len];
+    const unsigned char* bits = t.bits[len % 4];
+    unsigned char in[kMaxScrambleBytes];
+    std::copy(data, data + len, in);
+    for (size_t j = 0; j < len; ++j) {
+        const size_t from = l.from[j];
+        data[j] = static_cast<unsigned char>(bits[in[from] ^ stream[from] ^ l.flip[j]] ^ stream[j]);
+    }
 }
 
 }  // namespace veilcode::detail

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -38,6 +40,10 @@ void ExpectNothingCut(QWidget* window, const char* name)
         if (!button->isVisibleTo(window) || button->text().isEmpty()) continue;
         EXPECT_GE(button->width(), button->minimumSizeHint().width()) << name << ": " << button->text().toStdString();
     }
+    // Every menu of a menu bar has its place on the bar, none in the overflow behind "»".
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+        for (QAction* menu : bar->actions())
+            EXPECT_LE(bar->actionGeometry(menu).right(), bar->rect().right()) << name << ": " << menu->text().toStdString();
 }
 
 void Shoot(QWidget* window, const char* name)

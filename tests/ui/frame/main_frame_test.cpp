@@ -122,6 +122,9 @@ TEST_F(FrameTest, EmptyProfileOpensAtTheOriginWithTheDefaultRows)
     EXPECT_EQ(f.InnerSplitter().sizes().value(0), 100);
     EXPECT_EQ(&f.MainView(), f.OuterSplitter().widget(0));
     EXPECT_EQ(f.PaneText(0), U(kIdleStatusText));
+    // At the default width every menu has its place on the bar, none behind the overflow's "»".
+    for (QAction* menu : f.menuBar()->actions())
+        EXPECT_LE(f.menuBar()->actionGeometry(menu).right(), f.menuBar()->rect().right()) << menu->text().toStdString();
 }
 
 TEST_F(FrameTest, LayoutAndPlacementComeBackAtTheNextStart)

@@ -86,7 +86,31 @@ struct MsgWindow : testing::Test {
         doc->m_msgShown = shown;
         doc->AddView(&spy);
     }
-    void TearDown() override { doc->RemoveView(&spy); }
+    void TearDown() override
+    {
+        view.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        windows.reset();
+        doc->RemoveView(&spy);
+    }
+    // The program's window factory and main view over the document, `other` shown through them in
+    // a message window, which is returned (null when none opened).
+    std::unique_ptr<ProgramWindowFactory> windows;
+    std::unique_ptr<CMurexView> view;
+    CDlgMsgView* OpenThroughProgram()
+    {
+        profile.writeInt("Settings", "itiran", 0);
+        windows = std::make_unique<ProgramWindowFactory>(prompt);
+        MainViewServices s;
+        s.doc = doc.get();
+        s.windows = windows.get();
+        s.pause = [](int) {};
+        s.presenceTargets = {QHostAddress("127.0.0.9")};
+        view = std::make_unique<CMurexView>(s, [] {});
+        doc->RequestShowMsg(other, 0);
+        if (doc->m_viewState.m_listMsgWnd.size() != 1) return nullptr;
+        return static_cast<MessageWindowHandle&>(*doc->m_viewState.m_listMsgWnd[0]).Dialog();
+    }
     // The body the box file holds for a message.
     std::string StoredBody(const CMsg& m)
     {
@@ -185,21 +209,11 @@ TEST_F(MsgWindow, MenuAndToolbar)
 // the text quoted; a new message opens it without a subject.
 TEST_F(MsgWindow, ReplyAndNewMessageOpenTheComposeDialog)
 {
-    profile.writeInt("Settings", "itiran", 0);
-    ProgramWindowFactory windows(prompt);
-    MainViewServices s;
-    s.doc = doc.get();
-    s.windows = &windows;
-    s.pause = [](int) {};
-    s.presenceTargets = {QHostAddress("127.0.0.9")};
-    auto view = std::make_unique<CMurexView>(s, [] {});
-    doc->RequestShowMsg(other, 0);
-    ASSERT_EQ(doc->m_viewState.m_listMsgWnd.size(), 1u);
-    CDlgMsgView* w = static_cast<MessageWindowHandle&>(*doc->m_viewState.m_listMsgWnd[0]).Dialog();
+    CDlgMsgView* w = OpenThroughProgram();
     ASSERT_TRUE(w);
 
     EXPECT_TRUE(w->OnCommand(ID_MSG_REPLY));
-    CDlgCompose* compose = windows.ComposeWindow();
+    CDlgCompose* compose = windows->ComposeWindow();
     ASSERT_TRUE(compose);
     EXPECT_TRUE(compose->isVisible());
     EXPECT_EQ(compose->ToUserEdit()->text(), "bob");
@@ -210,29 +224,17 @@ TEST_F(MsgWindow, ReplyAndNewMessageOpenTheComposeDialog)
 
     compose->hide();
     EXPECT_TRUE(w->OnCommand(ID_MSG_NEW));
-    EXPECT_EQ(windows.ComposeWindow(), compose);
+    EXPECT_EQ(windows->ComposeWindow(), compose);
     EXPECT_TRUE(compose->isVisible());
     EXPECT_TRUE(compose->SubjectEdit()->text().isEmpty());
     EXPECT_TRUE(prompt.texts().empty());
-    view.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Through the program's factory and main view: Esc takes the window's entry away; a result that
 // comes afterwards finds nobody.
 TEST_F(MsgWindow, EscapeRemovesTheEntryWithoutACrash)
 {
-    profile.writeInt("Settings", "itiran", 0);
-    ProgramWindowFactory windows(prompt);
-    MainViewServices s;
-    s.doc = doc.get();
-    s.windows = &windows;
-    s.pause = [](int) {};
-    s.presenceTargets = {QHostAddress("127.0.0.9")};
-    auto view = std::make_unique<CMurexView>(s, [] {});
-    doc->RequestShowMsg(other, 0);
-    ASSERT_EQ(doc->m_viewState.m_listMsgWnd.size(), 1u);
-    CDlgMsgView* w = static_cast<MessageWindowHandle&>(*doc->m_viewState.m_listMsgWnd[0]).Dialog();
+    CDlgMsgView* w = OpenThroughProgram();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Logic().Box(), BOX_RECEIVED);
     QTest::keyClick(w->TextControl(), Qt::Key_Return);  // Enter does nothing
@@ -241,9 +243,7 @@ TEST_F(MsgWindow, EscapeRemovesTheEntryWithoutACrash)
     QTest::keyClick(w->TextControl(), Qt::Key_Escape);
     EXPECT_TRUE(doc->m_viewState.m_listMsgWnd.empty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(windows.DeliverCipherResult(CRYPT_TARGET_MSG_WINDOW, id, JOBRES_ENCRYPTED, {}));
-    view.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(windows->DeliverCipherResult(CRYPT_TARGET_MSG_WINDOW, id, JOBRES_ENCRYPTED, {}));
 }
 
 }  // namespace

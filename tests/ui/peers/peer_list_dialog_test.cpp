@@ -30,6 +30,8 @@ struct PeerListDlg : testing::Test {
     std::vector<std::pair<std::string, std::string>> chats;
     // What the network answers to each broadcast: these peers come back.
     std::vector<std::array<std::string, 3>> answering;
+    // False: the answers come in later, each one rebuilding the tree, as on a network.
+    bool answerAtOnce = true;
     std::unique_ptr<CDlgPeerList> dlg;
 
     void SetUp() override
@@ -42,8 +44,7 @@ struct PeerListDlg : testing::Test {
         PeerListServices services{.broadcastPresence =
                                       [this] {
                                           ++broadcasts;
-                                          for (const auto& p : answering)
-                                              doc->m_listPeers.AddPeer(p[0], p[1], p[2], PEER_ACCEPTING);
+                                          if (answerAtOnce) Answer(false);
                                       },
                                   .openChat = [this](const std::string& h,
                                                      const std::string& u) { chats.emplace_back(h, u); },
@@ -51,6 +52,13 @@ struct PeerListDlg : testing::Test {
         dlg = std::make_unique<CDlgPeerList>(*doc, std::move(services));
         dlg->show();
         dlg->OnButtonRefresh();
+    }
+    void Answer(bool rebuild)
+    {
+        for (const auto& p : answering) {
+            doc->m_listPeers.AddPeer(p[0], p[1], p[2], PEER_ACCEPTING);
+            if (rebuild) dlg->RebuildTree();
+        }
     }
     QTreeWidgetItem* Peer(const char* label) { return dlg->FindItem(label, true); }
     void Select(QTreeWidgetItem* item) { dlg->Tree()->setCurrentItem(item); }
@@ -116,6 +124,24 @@ TEST_F(PeerListDlg, ARebuildKeepsTheSelectedPeerAndNeverPicksAnother)
     dlg->OnChat();
     EXPECT_TRUE(doc->m_listPeers.Refused().empty());
     EXPECT_TRUE(chats.empty());
+}
+
+TEST_F(PeerListDlg, TheChosenPeerIsSelectedAgainWhenItsAnswerComesAfterARefresh)
+{
+    answerAtOnce = false;
+    Select(Peer("taro - HOST1"));
+    dlg->Button(IDC_PEER_REFUSE)->click();
+    // The refresh emptied the list: only the root is there until the peers answer.
+    EXPECT_EQ(dlg->Tree()->currentItem(), dlg->Tree()->topLevelItem(0));
+    Answer(true);
+    EXPECT_EQ(CDlgPeerList::LabelOf(dlg->Tree()->currentItem()), "taro - HOST1");
+    EXPECT_TRUE(dlg->Button(IDC_PEER_REFUSE)->isEnabled());
+    EXPECT_EQ(dlg->Button(IDC_PEER_REFUSE)->text(), QString::fromUtf8("お断りを解除"));
+    // A choice the user makes replaces the remembered one.
+    Select(dlg->FindItem("A", false));
+    dlg->OnButtonRefresh();
+    Answer(true);
+    EXPECT_EQ(CDlgPeerList::LabelOf(dlg->Tree()->currentItem()), "A");
 }
 
 TEST_F(PeerListDlg, TheRootAndAGroupAreNeverRefusedOrChattedWith)

@@ -38,6 +38,9 @@ public:
     // Keyed, length-preserving scramble of up to 100 bytes that is its own inverse. The object remembers
     // the last keys that passed their checks and the key stream derived from them.
     int HeboCipher(std::string_view key1, std::string_view key2, std::string_view hexIn, std::string& hexOut);
+    // As HeboCipher, with the result appended to binOut as bytes (nothing appended on failure): a long
+    // text goes through block after block with its hex read once and no hex written.
+    int HeboCipherBin(std::string_view key1, std::string_view key2, std::string_view hexIn, std::string& binOut);
     // The unkeyed part of the scramble alone, on bytes.
     void HeboCipherOld(std::string& out, std::string_view in);
 
@@ -72,6 +75,8 @@ private:
     int ReadKey1(std::string_view text, bool& isNumber);
     int ReadKey2(std::string_view text, bool& isNumber);
     void DeriveStream();
+    // HeboCipher's checks and scramble: on success data holds the hexIn.size() / 2 bytes of the result.
+    int HeboBlock(std::string_view key1, std::string_view key2, std::string_view hexIn, unsigned char* data);
 
     int32_t m_bFirstUse;
     bool m_bKey2Known;    // m_szKey2 holds a key that passed its checks
@@ -85,5 +90,5 @@ private:
     CQBigNumber m_bnKey1;
     unsigned char m_abKey2[203];
     unsigned char m_abKey1[203];
-    unsigned char m_abStream[203];
+    unsigned char m_abStream[203];  // m_nKey2Len bytes of key stream, then its repetition up to 100
 };
