@@ -18,11 +18,11 @@
 #include <algorithm>
 
 #include "core/murex_doc.h"
-#include "platform/app_dir.h"
 #include "platform/atomic_file.h"
 #include "platform/cp932.h"
 #include "platform/profile.h"
 #include "platform/prompt.h"
+#include "ui/common/resource_icon.h"
 #include "ui/common/tip_toolbar.h"
 #include "ui/compose/color_edit.h"
 #include "ui/compose/compose_commands.h"
@@ -63,17 +63,11 @@ const char* const kKinds[] = {"表示なし",         "通常のﾀﾞｲｱﾛ�
                               "UFOをﾌﾟﾚｾﾞﾝﾄする", "高層ﾋﾞﾙを建ててあげる", "ﾎﾞﾀﾝ雪をしんしんと降らす",
                               "ﾀﾞｲﾔﾓﾝﾄﾞﾀﾞｽﾄを見せてあげる"};
 
-// The pictures of the tree and the list, drawn at build time (normal, and selected where given);
-// the style's stand in for a missing one.
+// The pictures of the tree and the list, drawn at build time (normal, and selected where given).
 QIcon Picture(int id, int selectedId, QStyle::StandardPixmap fallback)
 {
-    const std::string path = murex::findResource("bitmap" + std::to_string(id) + ".png");
-    if (path.empty()) return QApplication::style()->standardIcon(fallback);
-    QIcon icon(QString::fromStdString(path));
-    if (selectedId)
-        if (const std::string sel = murex::findResource("bitmap" + std::to_string(selectedId) + ".png"); !sel.empty())
-            icon.addFile(QString::fromStdString(sel), QSize(), QIcon::Selected);
-    return icon;
+    const auto file = [](int n) { return "bitmap" + std::to_string(n) + ".png"; };
+    return ResourceIcon(file(id), fallback, selectedId ? file(selectedId) : std::string());
 }
 
 QColor ColorOf(const DocColor& c)

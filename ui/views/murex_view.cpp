@@ -16,6 +16,7 @@
 #include "core/murex_doc.h"
 #include "platform/app_dir.h"
 #include "platform/cp932.h"
+#include "ui/common/resource_icon.h"
 #include "ui/frame/frame_commands.h"
 #include "ui/views/main_view_windows.h"
 #include "ui/views/view_printer.h"
@@ -27,10 +28,8 @@ namespace {
 QIcon TrayPicture(int icon)
 {
     const int id = icon == TRAYICON_NEW || icon == TRAYICON_BLINK ? icon : TRAYICON_IDLE;
-    const std::string path = murex::findResource("icon" + std::to_string(id) + ".png");
-    if (!path.empty()) return QIcon(QString::fromStdString(path));
-    return QApplication::style()->standardIcon(id == TRAYICON_IDLE ? QStyle::SP_ComputerIcon
-                                                                   : QStyle::SP_MessageBoxInformation);
+    return ResourceIcon("icon" + std::to_string(id) + ".png",
+                        id == TRAYICON_IDLE ? QStyle::SP_ComputerIcon : QStyle::SP_MessageBoxInformation);
 }
 
 TrayMouse ToTrayMouse(QSystemTrayIcon::ActivationReason reason)
