@@ -83,6 +83,25 @@ struct Key {
         step = stepBelow(last, b[17], left, right);
         return last == b[17] ? SlideF : 17;
     }
+
+    // As compare, for a walk that needs only the order: true when the strings are equal over all F bytes.
+    bool sameOrStep(const uint8_t* b, uint64_t x, const Step& left, const Step& right, Step& step) const
+    {
+        if (x != low) {
+            step = stepBelow(lowOrder, __builtin_bswap64(x), left, right);
+            return false;
+        }
+        const uint64_t y = load64(b + 9);
+        if (y != high) {
+            step = stepBelow(highOrder, __builtin_bswap64(y), left, right);
+            return false;
+        }
+        step = stepBelow(last, b[17], left, right);
+        return last == b[17];
+    }
+
+    // Whether the string b, whose first byte is this one's, equals this one over all F bytes.
+    bool sameAs(const uint8_t* b) const { return load64(b + 1) == low && load64(b + 9) == high && b[17] == last; }
 };
 
 constexpr unsigned Left = 0;
@@ -92,6 +111,7 @@ constexpr unsigned Right = 1;
 // and the coder's loop uses them directly so that they are inlined there.
 template <class Tables> struct Trees {
     Tables& t;
+    unsigned follower_ = SlideNil;  // the node after the last one replaced, while it may be replaced next
 
     void init()
     {
@@ -101,6 +121,7 @@ template <class Tables> struct Trees {
             t.link[i] = SlideNoLink;
         t.matchPosition = 0;
         t.matchLength = 0;
+        follower_ = SlideNil;
     }
 
     // The step to child c of a node (NIL included: its string's bytes are the window's tail).
@@ -113,21 +134,42 @@ template <class Tables> struct Trees {
         t.link[q] = static_cast<uint16_t>(slot);
     }
 
-    // Inserts the string at window position r into the tree of its first byte and records the longest
-    // match among the strings already there; a string equal over all F bytes replaces the older one.
-    [[gnu::always_inline]] void insert(int r)
+    // Node r takes the place of node p in its tree, with p's children.
+    void replace(unsigned p, unsigned r)
+    {
+        hang(t.link[p], r);
+        hang(2 * r + Left, t.child[2 * p + Left]);
+        hang(2 * r + Right, t.child[2 * p + Right]);
+        t.link[p] = SlideNoLink;
+    }
+
+    // Inserts the string at window position r into the tree of its first byte; a string equal over all F
+    // bytes replaces the older one. With Match, the longest match among the strings already there is
+    // recorded (the first on the walk when several are as long); without, the walk only finds r's place.
+    template <bool Match> [[gnu::always_inline]] void insert(int r)
     {
         const Key key(&t.window[r]);
+        t.child[2 * r + Left] = t.child[2 * r + Right] = SlideNil;
+        // After a string equal to an older one over all F bytes, the next string is mostly equal to the
+        // older one's next: that node is then the one the walk would end at.
+        const unsigned next = follower_;
+        if (next != SlideNil && t.link[next] != SlideNoLink && t.window[next] == t.window[r] &&
+            key.sameAs(&t.window[next])) {
+            replaceFully(next, static_cast<unsigned>(r));
+            return;
+        }
         uint64_t p = SlideN + 1 + t.window[r];
         int bestLength = 0;
         int bestPosition = t.matchPosition;
-        t.child[2 * r + Left] = t.child[2 * r + Right] = SlideNil;
         Step step = stepTo(t.child[2 * p + Right], Right);
         for (;;) {
             if (step.next == SlideNil) {
                 hang(static_cast<unsigned>(2 * p + step.side), r);
-                t.matchPosition = bestPosition;
-                t.matchLength = bestLength;
+                follower_ = SlideNil;
+                if constexpr (Match) {
+                    t.matchPosition = bestPosition;
+                    t.matchLength = bestLength;
+                }
                 return;
             }
             p = step.next;
@@ -135,20 +177,27 @@ template <class Tables> struct Trees {
             // to shorten the walk's chain of loads.
             const Step left = stepTo(t.child[2 * p + Left], Left);
             const Step right = stepTo(t.child[2 * p + Right], Right);
-            const int i = key.compare(&t.window[p], step.word, left, right, step);
-            const int longer =
-                -static_cast<int>(i > bestLength);  // masks rather than a branch: hard to predict
-            bestPosition ^= (bestPosition ^ static_cast<int>(p)) & longer;
-            bestLength ^= (bestLength ^ i) & longer;
-            if (i >= SlideF) break;
+            if constexpr (Match) {
+                const int i = key.compare(&t.window[p], step.word, left, right, step);
+                const int longer =
+                    -static_cast<int>(i > bestLength);  // masks rather than a branch: hard to predict
+                bestPosition ^= (bestPosition ^ static_cast<int>(p)) & longer;
+                bestLength ^= (bestLength ^ i) & longer;
+                if (i >= SlideF) break;
+            } else {
+                if (key.sameOrStep(&t.window[p], step.word, left, right, step)) break;
+            }
         }
-        t.matchPosition = bestPosition;
-        t.matchLength = bestLength;
-        // r takes the place of p, and its children.
-        hang(t.link[p], r);
-        hang(2 * r + Left, t.child[2 * p + Left]);
-        hang(2 * r + Right, t.child[2 * p + Right]);
-        t.link[p] = SlideNoLink;
+        replaceFully(static_cast<unsigned>(p), static_cast<unsigned>(r));
+    }
+
+    // r, equal to p over all F bytes, replaces it: the match is p, as long as can be.
+    void replaceFully(unsigned p, unsigned r)
+    {
+        replace(p, r);
+        t.matchPosition = static_cast<int>(p);
+        t.matchLength = SlideF;
+        follower_ = (p + 1) & (SlideN - 1);
     }
 
     // Removes the string at window position p from its tree; nothing happens when p is in no tree.
@@ -185,7 +234,7 @@ void QCompress::init_tree()
 
 void QCompress::insert_node(int r)
 {
-    Trees<Tables>{*t_}.insert(r);
+    Trees<Tables>{*t_}.insert<true>(r);
 }
 
 void QCompress::delete_node(int p)
@@ -210,8 +259,8 @@ long QCompress::QSlide(uint8_t* dst, const uint8_t* src, long len)
     while (lookAhead < SlideF && in < len)
         t.window[r + lookAhead++] = src[in++];
     for (int i = 1; i <= SlideF; ++i)
-        trees.insert(r - i);
-    trees.insert(r);
+        trees.insert<false>(r - i);
+    trees.insert<true>(r);
 
     uint8_t group[1 + 2 * 8];
     int groupSize = 1;
@@ -247,13 +296,21 @@ long QCompress::QSlide(uint8_t* dst, const uint8_t* src, long len)
             if (s < SlideF - 1) t.window[s + SlideN] = c;
             s = (s + 1) & (SlideN - 1);
             r = (r + 1) & (SlideN - 1);
-            trees.insert(r);
+            // Only the last string of an item needs its match: the next item starts there.
+            if (i == itemLength - 1)
+                trees.insert<true>(r);
+            else
+                trees.insert<false>(r);
         }
         for (; i < itemLength; ++i) {
             trees.remove(s);
             s = (s + 1) & (SlideN - 1);
             r = (r + 1) & (SlideN - 1);
-            if (--lookAhead != 0) trees.insert(r);
+            if (--lookAhead == 0) break;
+            if (i == itemLength - 1)
+                trees.insert<true>(r);
+            else
+                trees.insert<false>(r);
         }
     }
     if (groupSize > 1) {
