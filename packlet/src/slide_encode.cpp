@@ -100,9 +100,13 @@ struct Key {
         return last == b[17];
     }
 
-    // Whether the string b, whose first byte is this one's, equals this one over all F bytes.
-    bool sameAs(const uint8_t* b) const { return load64(b + 1) == low && load64(b + 9) == high && b[17] == last; }
 };
+
+// Whether the strings a and b are equal over all F bytes.
+inline bool sameStrings(const uint8_t* a, const uint8_t* b)
+{
+    return load64(a) == load64(b) && load64(a + 8) == load64(b + 8) && (a[16] | a[17] << 8) == (b[16] | b[17] << 8);
+}
 
 constexpr unsigned Left = 0;
 constexpr unsigned Right = 1;
@@ -145,11 +149,10 @@ template <class Tables> struct Trees {
 
     // After a string equal to an older one over all F bytes, the next string is mostly equal to the older
     // one's next: when it is, that node is the one the walk would end at, and r replaces it at once.
-    [[gnu::always_inline]] bool replaceFollower(const Key& key, int r)
+    [[gnu::always_inline]] bool replaceFollower(int r)
     {
         const unsigned next = follower_;
-        if (next == SlideNil || t.link[next] == SlideNoLink || t.window[next] != t.window[r] ||
-            !key.sameAs(&t.window[next]))
+        if (next == SlideNil || t.link[next] == SlideNoLink || !sameStrings(&t.window[next], &t.window[r]))
             return false;
         replaceFully(next, static_cast<unsigned>(r));
         t.matchPosition = static_cast<int>(next);
@@ -224,15 +227,14 @@ template <class Tables> struct Trees {
     // recorded.
     template <bool Match> [[gnu::always_inline]] void insert(int r)
     {
-        const Key key(&t.window[r]);
-        if (needsWalk(key, r)) walk<Match>(key, r);
+        if (needsWalk(r)) walk<Match>(Key(&t.window[r]), r);
     }
 
     // Whether the string at r must be walked to its place: false when it replaced the follower.
-    [[gnu::always_inline]] bool needsWalk(const Key& key, int r)
+    [[gnu::always_inline]] bool needsWalk(int r)
     {
         t.child[2 * r + Left] = t.child[2 * r + Right] = SlideNil;
-        return !replaceFollower(key, r);
+        return !replaceFollower(r);
     }
 
     template <bool Match> [[gnu::always_inline]] void walk(const Key& key, int r)
@@ -378,8 +380,8 @@ long QCompress::QSlide(uint8_t* dst, const uint8_t* src, long len)
                 trees.insert<true>(r);
                 continue;
             }
+            if (!trees.needsWalk(r)) continue;
             const Key key(&t.window[r]);
-            if (!trees.needsWalk(key, r)) continue;
             // The next string goes in with this one when it is in another tree, and the oldest string,
             // whose removal then comes before this one's walk, is in none or not in this one's: the trees
             // end as they would one string at a time.
