@@ -105,7 +105,10 @@ struct Key {
 // Whether the strings a and b are equal over all F bytes.
 inline bool sameStrings(const uint8_t* a, const uint8_t* b)
 {
-    return load64(a) == load64(b) && load64(a + 8) == load64(b + 8) && (a[16] | a[17] << 8) == (b[16] | b[17] << 8);
+    uint16_t a16, b16;
+    std::memcpy(&a16, a + 16, 2);
+    std::memcpy(&b16, b + 16, 2);
+    return load64(a) == load64(b) && load64(a + 8) == load64(b + 8) && a16 == b16;
 }
 
 constexpr unsigned Left = 0;
@@ -176,6 +179,7 @@ template <class Tables> struct Trees {
 
     template <bool Match> [[gnu::always_inline]] Walk<Match> start(const Key& key, int r)
     {
+        t.child[2 * r + Left] = t.child[2 * r + Right] = SlideNil;
         Walk<Match> w{key, static_cast<unsigned>(r), SlideN + 1u + t.window[r], {}};
         w.step = stepTo(t.child[2 * w.p + Right], Right);
         return w;
@@ -233,7 +237,6 @@ template <class Tables> struct Trees {
     // Whether the string at r must be walked to its place: false when it replaced the follower.
     [[gnu::always_inline]] bool needsWalk(int r)
     {
-        t.child[2 * r + Left] = t.child[2 * r + Right] = SlideNil;
         return !replaceFollower(r);
     }
 
@@ -252,7 +255,6 @@ template <class Tables> struct Trees {
     {
         Walk<false> x = start<false>(keyA, a);
         const Key keyB(&t.window[b]);
-        t.child[2 * b + Left] = t.child[2 * b + Right] = SlideNil;
         Walk<Match> y = start<Match>(keyB, b);
         for (;;) {
             if (!advance(x)) {
