@@ -1,7 +1,11 @@
 // Huffman decoder (kind 2). Bits are matched against the codes shortest first; among equal codes the
 // one listed first wins. A trie of the codes gives that answer; a table over the next LookupBits bits
-// gives it at once for all short codes.
+// gives it at once for all short codes, and a table over the next FastBits bits gives every whole code
+// that follows in them, so that one look-up often yields several symbols.
 #include <packlet/packlet.h>
+
+#include <bit>
+#include <cstring>
 
 #include "buffer_format.h"
 #include "huffman_format.h"
@@ -79,6 +83,50 @@ private:
     int count_ = 0;
 };
 
+// Fast entries: the output bytes from bit 0 on (at most FastBytes), their count in bits 56-59 and the
+// bits they take in bits 60-63; 0 where the prefix starts with no code of FastBits bits or fewer.
+constexpr int FastBytes = 6;
+constexpr int FastCountShift = 56;
+constexpr int FastLengthShift = 60;
+static_assert(FastBits <= LookupBits && FastBits < 16);
+
+// Fills the fast table from the lookup table: the symbols a prefix decodes to, one after another, for
+// as long as each code lies wholly within the prefix. A symbol found from the bits left of the prefix
+// (the bits beyond read as zero) depends on those bits alone when its code is no longer than they are.
+void fillFast(uint64_t* fast, const uint32_t* lookup)
+{
+    constexpr uint32_t mask = (1u << FastBits) - 1;
+    for (uint32_t prefix = 0; prefix <= mask; ++prefix) {
+        uint64_t bytes = 0;
+        int count = 0;
+        int used = 0;
+        for (;;) {
+            const uint32_t entry = lookup[(prefix << used & mask) << (LookupBits - FastBits)];
+            if ((entry & EntryKindMask) != EntrySymbol) break;
+            const int length = static_cast<int>(entry >> 16 & 31);
+            const int n = entry & EntryPair ? 2 : 1;
+            if (used + length > FastBits || count + n > FastBytes) break;
+            bytes |= static_cast<uint64_t>(entry & (n == 2 ? 0xFFFFu : 0xFFu)) << (8 * count);
+            count += n;
+            used += length;
+        }
+        fast[prefix] = count == 0 ? 0
+                                  : bytes | static_cast<uint64_t>(count) << FastCountShift |
+                                        static_cast<uint64_t>(used) << FastLengthShift;
+    }
+}
+
+// Stores the eight bytes of a fast entry, its output bytes first.
+void storeEntry(uint8_t* out, uint64_t entry)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &entry, sizeof entry);
+    } else {
+        for (int i = 0; i < 8; ++i)
+            out[i] = static_cast<uint8_t>(entry >> (8 * i));
+    }
+}
+
 // Reads the data stream most significant bit first; never past its end.
 class BitReader {
 public:
@@ -88,9 +136,9 @@ public:
     void refill()
     {
         if (end_ - in_ >= 8) {
-            uint64_t word = 0;
-            for (int i = 0; i < 8; ++i)
-                word = word << 8 | in_[i];
+            uint64_t word;
+            std::memcpy(&word, in_, sizeof word);
+            if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
             buffer_ |= word >> count_;
             in_ += (63 - count_) >> 3;
             count_ |= 56;
@@ -150,29 +198,34 @@ long QCompress::QDeHuffman(uint8_t* dst, long dstCapacity, const uint8_t* src, l
         }
     }
     trie.fillLookup(t.lookup, 0, 0, 0);
+    fillFast(t.fast, t.lookup);
 
-    // The data: symbols found in the table in runs of four, the rest one by one, through the trie where
-    // the code is longer than LookupBits.
+    // The data: runs of fast entries while they hold whole codes, the rest one symbol at a time, through
+    // the trie where the code is longer than LookupBits.
+    const uint64_t* const fast = t.fast;
     const uint32_t* const lookup = t.lookup;
     const TrieNode* const nodes = t.trie;
     const long limit = in.outLength;
     BitReader bits(p, end);
     long out = 0;
+    // Fast entries per refill: all of their bits are in the buffer, and their eight-byte stores stay
+    // within the output.
+    constexpr int run = 5;
+    static_assert(run * FastBits <= 56);
     while (out < limit) {
-        // Four symbols per refill while they come from the table and eight output bytes are left.
-        while (limit - out >= 8) {
+        while (limit - out >= run * 8) {
             bits.refill();
-            if (bits.available() < 4 * LookupBits) break;
+            if (bits.available() < run * FastBits) break;
             int k = 0;
-            for (; k < 4; ++k) {
-                const uint32_t entry = lookup[bits.peek(LookupBits)];
-                if ((entry & EntryKindMask) != EntrySymbol) break;
-                bits.skip(static_cast<int>(entry >> 16 & 31));
-                dst[out] = static_cast<uint8_t>(entry);
-                dst[out + 1] = static_cast<uint8_t>(entry >> 8);
-                out += entry & EntryPair ? 2 : 1;
+#pragma GCC unroll 5
+            for (; k < run; ++k) {
+                const uint64_t entry = fast[bits.peek(FastBits)];
+                if (entry == 0) break;
+                storeEntry(dst + out, entry);
+                out += static_cast<long>(entry >> FastCountShift & 15);
+                bits.skip(static_cast<int>(entry >> FastLengthShift));
             }
-            if (k < 4) break;
+            if (k < run) break;
         }
         if (out == limit) break;
         bits.refill();

@@ -2,6 +2,7 @@
 #include <packlet/packlet.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "buffer_format.h"
@@ -153,30 +154,42 @@ long QCompress::QHuffman(uint8_t* dst, const uint8_t* src, long len)
     startHeader(dst, KindHuffman, len);
     Tables& t = *t_;
 
-    // Bytes, and overlapping two-byte sequences (in the rows of the bytes that occur, cleared first).
-    // Bytes are counted in four tables, so that runs of one byte do not wait on their own counter.
+    // Bytes, and overlapping two-byte sequences (into rows that are all zero between calls), both from
+    // eight bytes read at once. Bytes are counted in four tables, so that runs of one byte do not wait on
+    // their own counter.
     uint32_t quarterCount[4][256] = {};
+    uint32_t* const pairCount = t.pairCount;
     long at = 0;
-    for (; at + 4 <= len; at += 4) {
-        ++quarterCount[0][src[at]];
-        ++quarterCount[1][src[at + 1]];
-        ++quarterCount[2][src[at + 2]];
-        ++quarterCount[3][src[at + 3]];
+    for (; at + 9 <= len; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, src + at, sizeof word);
+        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+        ++pairCount[word >> 48];
+        ++pairCount[word >> 40 & 0xFFFF];
+        ++pairCount[word >> 32 & 0xFFFF];
+        ++pairCount[word >> 24 & 0xFFFF];
+        ++pairCount[word >> 16 & 0xFFFF];
+        ++pairCount[word >> 8 & 0xFFFF];
+        ++pairCount[word & 0xFFFF];
+        ++pairCount[(word & 0xFF) << 8 | src[at + 8]];
+        for (int k = 0; k < 8; ++k)
+            ++quarterCount[k & 3][word >> (56 - 8 * k) & 0xFF];
     }
-    for (; at < len; ++at)
+    for (; at < len; ++at) {
         ++quarterCount[0][src[at]];
+        if (at + 1 < len) ++pairCount[src[at] << 8 | src[at + 1]];
+    }
     uint64_t byteCount[256];
     for (int b = 0; b < 256; ++b)
         byteCount[b] =
             uint64_t{quarterCount[0][b]} + quarterCount[1][b] + quarterCount[2][b] + quarterCount[3][b];
-    for (int b = 0; b < 256; ++b) {
-        if (byteCount[b] != 0) std::memset(t.pairCount + (b << 8), 0, 256 * sizeof t.pairCount[0]);
-    }
-    for (long i = 0; i + 1 < len; ++i)
-        ++t.pairCount[src[i] << 8 | src[i + 1]];
 
     Digram digrams[MaxDigrams];
-    const int pairSymbols = pickDigrams(t.pairCount, byteCount, digrams);
+    const int pairSymbols = pickDigrams(pairCount, byteCount, digrams);
+    // Only the rows of the bytes that occur hold counts.
+    for (int b = 0; b < 256; ++b) {
+        if (byteCount[b] != 0) std::memset(pairCount + (b << 8), 0, 256 * sizeof pairCount[0]);
+    }
 
     HuffSymbol* sym = t.symbols;
     int symbolOf[256];
