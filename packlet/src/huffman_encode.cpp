@@ -106,9 +106,10 @@ constexpr int MaxWrittenBits = 56;
 // on by the bytes completed: no branch, at the price of 8 bytes of room after the stream's end.
 class BitWriter {
 public:
-    explicit BitWriter(uint8_t* out) : out_(out) {}
+    explicit BitWriter(uint8_t* out) : start_(out), out_(out) {}
 
     uint8_t* position() const { return out_; }
+    uint64_t bitCount() const { return 8 * static_cast<uint64_t>(out_ - start_) + count_; }
 
     // Needs 8 bytes of room at position().
     void put(const Code& c)
@@ -140,6 +141,7 @@ public:
     }
 
 private:
+    uint8_t* const start_;
     uint8_t* out_;
     uint64_t acc_ = 0;
     uint32_t count_ = 0;
@@ -256,29 +258,30 @@ long QCompress::QHuffman(uint8_t* dst, const uint8_t* src, long len)
     }
 
     const uint64_t maxBits = 8 * static_cast<uint64_t>(len - 1 - (out - dst));
-    uint64_t bits = 0;
     BitWriter writer(out);
-    // The stream ends below dst + len - 1; the whole-word stores run while 8 bytes of room remain.
-    const uint8_t* const roomy = dst + len - sizeof(uint64_t);
+    // The stream ends below dst + len - 1. While it reaches no further than dst + len - 9, a code of up
+    // to MaxWrittenBits bits keeps it within that limit and its whole-word store within the buffer, so
+    // that no check is needed; near the end each code is checked against the limit and written tight.
+    const uint8_t* const roomy = dst + len - 9;
+    static_assert(7 + MaxWrittenBits < 8 * 8);
     long pos = 0;
-    while (pos < len) {
-        const uint8_t c = src[pos];
-        unsigned index = c;
-        if (rowOf[c] != 0 && pos + 1 < len) {
-            const unsigned pair = pairRow[rowOf[c]][src[pos + 1]];
+    auto symbolAt = [&](long& at) {
+        const uint8_t c = src[at++];
+        if (rowOf[c] != 0 && at < len) {
+            const unsigned pair = pairRow[rowOf[c]][src[at]];
             if (pair != 0) {
-                index = pair;
-                ++pos;
+                ++at;
+                return pair;
             }
         }
-        ++pos;
-        const Code& code = codes[index];
-        bits += code.length;
-        if (bits > maxBits) return 0;
-        if (writer.position() <= roomy)
-            writer.put(code);
-        else
-            writer.putTight(code);
+        return unsigned{c};
+    };
+    while (pos < len && writer.position() <= roomy)
+        writer.put(codes[symbolAt(pos)]);
+    while (pos < len) {
+        const Code& code = codes[symbolAt(pos)];
+        if (writer.bitCount() + code.length > maxBits) return 0;
+        writer.putTight(code);
     }
     const long total = writer.finish() - dst;
     finishHeader(dst, total);
