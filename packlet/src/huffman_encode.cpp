@@ -265,9 +265,11 @@ long QCompress::QHuffman(uint8_t* dst, const uint8_t* src, long len)
     const uint8_t* const roomy = dst + len - 9;
     static_assert(7 + MaxWrittenBits < 8 * 8);
     long pos = 0;
-    auto symbolAt = [&](long& at) {
+    // The symbol at a position, which it passes; the second byte is looked at only while one is left,
+    // unless the caller knows that it is.
+    auto symbolAt = [&](long& at, bool secondLeft) {
         const uint8_t c = src[at++];
-        if (rowOf[c] != 0 && at < len) {
+        if (rowOf[c] != 0 && (secondLeft || at < len)) {
             const unsigned pair = pairRow[rowOf[c]][src[at]];
             if (pair != 0) {
                 ++at;
@@ -276,10 +278,23 @@ long QCompress::QHuffman(uint8_t* dst, const uint8_t* src, long len)
         }
         return unsigned{c};
     };
+    // Two symbols at a time while four bytes are left (each takes two at most), their codes written
+    // together where they fit one store: the first put leaves the stream within dst + len - 9.
+    const uint8_t* const roomyForTwo = roomy - 7;
+    while (len - pos >= 4 && writer.position() <= roomyForTwo) {
+        const Code& first = codes[symbolAt(pos, true)];
+        const Code& second = codes[symbolAt(pos, true)];
+        if (first.length + second.length <= MaxWrittenBits) {
+            writer.put({first.bits << second.length | second.bits, first.length + second.length});
+        } else {
+            writer.put(first);
+            writer.put(second);
+        }
+    }
     while (pos < len && writer.position() <= roomy)
-        writer.put(codes[symbolAt(pos)]);
+        writer.put(codes[symbolAt(pos, false)]);
     while (pos < len) {
-        const Code& code = codes[symbolAt(pos)];
+        const Code& code = codes[symbolAt(pos, false)];
         if (writer.bitCount() + code.length > maxBits) return 0;
         writer.putTight(code);
     }
