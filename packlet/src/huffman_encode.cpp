@@ -278,17 +278,23 @@ long QCompress::QHuffman(uint8_t* dst, const uint8_t* src, long len)
         }
         return unsigned{c};
     };
-    // Two symbols at a time while four bytes are left (each takes two at most), their codes written
-    // together where they fit one store: the first put leaves the stream within dst + len - 9.
-    const uint8_t* const roomyForTwo = roomy - 7;
-    while (len - pos >= 4 && writer.position() <= roomyForTwo) {
-        const Code& first = codes[symbolAt(pos, true)];
-        const Code& second = codes[symbolAt(pos, true)];
-        if (first.length + second.length <= MaxWrittenBits) {
-            writer.put({first.bits << second.length | second.bits, first.length + second.length});
+    // Four symbols at a time while eight bytes are left (each takes two at most), their codes written
+    // in one store where they fit it; one by one, each put leaves the stream 7 bytes further at most.
+    const uint8_t* const roomyForFour = roomy - 3 * 7;
+    while (len - pos >= 8 && writer.position() <= roomyForFour) {
+        const Code& a = codes[symbolAt(pos, true)];
+        const Code& b = codes[symbolAt(pos, true)];
+        const Code& c = codes[symbolAt(pos, true)];
+        const Code& d = codes[symbolAt(pos, true)];
+        if (a.length + b.length + c.length + d.length <= MaxWrittenBits) {
+            const uint64_t ab = a.bits << b.length | b.bits;
+            const uint64_t cd = c.bits << d.length | d.bits;
+            writer.put({ab << (c.length + d.length) | cd, a.length + b.length + c.length + d.length});
         } else {
-            writer.put(first);
-            writer.put(second);
+            writer.put(a);
+            writer.put(b);
+            writer.put(c);
+            writer.put(d);
         }
     }
     while (pos < len && writer.position() <= roomy)
