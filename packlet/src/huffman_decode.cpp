@@ -4,6 +4,7 @@
 // that follows in them, so that one look-up often yields several symbols.
 #include <packlet/packlet.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -83,47 +84,53 @@ private:
     int count_ = 0;
 };
 
-// Fast entries: the output bytes from bit 0 on (at most FastBytes), their count in bits 56-59 and the
-// bits they take in bits 60-63; 0 where the prefix starts with no code of FastBits bits or fewer.
+// Fast entries: the bits they take in byte 0 (so that the entry itself can be the shift count), the
+// output bytes from byte 1 on (at most FastBytes) and their count in byte 7; 0 where the prefix starts
+// with no code of FastBits bits or fewer.
 constexpr int FastBytes = 6;
 constexpr int FastCountShift = 56;
-constexpr int FastLengthShift = 60;
 static_assert(FastBits <= LookupBits && FastBits < 16);
 
-// Fills the fast table from the lookup table: the symbols a prefix decodes to, one after another, for
+// The bits of the fast table for an output of the given length: filling it costs about a tenth of
+// decoding into it, and the widest table is FastBits.
+int fastBitsFor(long outLength)
+{
+    return std::clamp(static_cast<int>(std::bit_width(static_cast<unsigned long>(outLength))) - 5, 4, FastBits);
+}
+
+// Fills the fast table of fastBits bits from the lookup table: the symbols a prefix decodes to, one after another, for
 // as long as each code lies wholly within the prefix. A symbol found from the bits left of the prefix
 // (the bits beyond read as zero) depends on those bits alone when its code is no longer than they are.
-void fillFast(uint64_t* fast, const uint32_t* lookup)
+void fillFast(uint64_t* fast, int fastBits, const uint32_t* lookup)
 {
-    constexpr uint32_t mask = (1u << FastBits) - 1;
+    const uint32_t mask = (1u << fastBits) - 1;
     for (uint32_t prefix = 0; prefix <= mask; ++prefix) {
         uint64_t bytes = 0;
         int count = 0;
         int used = 0;
         for (;;) {
-            const uint32_t entry = lookup[(prefix << used & mask) << (LookupBits - FastBits)];
+            const uint32_t entry = lookup[(prefix << used & mask) << (LookupBits - fastBits)];
             if ((entry & EntryKindMask) != EntrySymbol) break;
             const int length = static_cast<int>(entry >> 16 & 31);
             const int n = entry & EntryPair ? 2 : 1;
-            if (used + length > FastBits || count + n > FastBytes) break;
-            bytes |= static_cast<uint64_t>(entry & (n == 2 ? 0xFFFFu : 0xFFu)) << (8 * count);
+            if (used + length > fastBits || count + n > FastBytes) break;
+            bytes |= static_cast<uint64_t>(entry & (n == 2 ? 0xFFFFu : 0xFFu)) << (8 + 8 * count);
             count += n;
             used += length;
         }
-        fast[prefix] = count == 0 ? 0
-                                  : bytes | static_cast<uint64_t>(count) << FastCountShift |
-                                        static_cast<uint64_t>(used) << FastLengthShift;
+        fast[prefix] = count == 0 ? 0 : bytes | static_cast<uint64_t>(count) << FastCountShift | used;
     }
 }
 
-// Stores the eight bytes of a fast entry, its output bytes first.
+// Stores bytes 1 to 7 of a fast entry (its output bytes first) and a zero byte.
 void storeEntry(uint8_t* out, uint64_t entry)
 {
+    const uint64_t bytes = entry >> 8;
     if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(out, &entry, sizeof entry);
+        std::memcpy(out, &bytes, sizeof bytes);
     } else {
         for (int i = 0; i < 8; ++i)
-            out[i] = static_cast<uint8_t>(entry >> (8 * i));
+            out[i] = static_cast<uint8_t>(bytes >> (8 * i));
     }
 }
 
@@ -198,7 +205,8 @@ long QCompress::QDeHuffman(uint8_t* dst, long dstCapacity, const uint8_t* src, l
         }
     }
     trie.fillLookup(t.lookup, 0, 0, 0);
-    fillFast(t.fast, t.lookup);
+    const int fastBits = fastBitsFor(in.outLength);
+    fillFast(t.fast, fastBits, t.lookup);
 
     // The data: runs of fast entries while they hold whole codes, the rest one symbol at a time, through
     // the trie where the code is longer than LookupBits.
@@ -210,20 +218,20 @@ long QCompress::QDeHuffman(uint8_t* dst, long dstCapacity, const uint8_t* src, l
     long out = 0;
     // Fast entries per refill: all of their bits are in the buffer, and their eight-byte stores stay
     // within the output.
-    constexpr int run = 5;
+    constexpr int run = 4;
     static_assert(run * FastBits <= 56);
     while (out < limit) {
         while (limit - out >= run * 8) {
             bits.refill();
-            if (bits.available() < run * FastBits) break;
+            if (bits.available() < run * fastBits) break;
             int k = 0;
-#pragma GCC unroll 5
+#pragma GCC unroll 4
             for (; k < run; ++k) {
-                const uint64_t entry = fast[bits.peek(FastBits)];
+                const uint64_t entry = fast[bits.peek(fastBits)];
                 if (entry == 0) break;
                 storeEntry(dst + out, entry);
-                out += static_cast<long>(entry >> FastCountShift & 15);
-                bits.skip(static_cast<int>(entry >> FastLengthShift));
+                out += static_cast<long>(entry >> FastCountShift);
+                bits.skip(static_cast<int>(entry & 63));
             }
             if (k < run) break;
         }
