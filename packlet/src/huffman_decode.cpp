@@ -95,12 +95,13 @@ static_assert(FastBits <= LookupBits && FastBits < 16);
 // decoding into it, and the widest table is FastBits.
 int fastBitsFor(long outLength)
 {
-    return std::clamp(static_cast<int>(std::bit_width(static_cast<unsigned long>(outLength))) - 5, 4, FastBits);
+    return std::clamp(static_cast<int>(std::bit_width(static_cast<unsigned long>(outLength))) - 5, 4,
+                      FastBits);
 }
 
-// Fills the fast table of fastBits bits from the lookup table: the symbols a prefix decodes to, one after another, for
-// as long as each code lies wholly within the prefix. A symbol found from the bits left of the prefix
-// (the bits beyond read as zero) depends on those bits alone when its code is no longer than they are.
+// Fills the fast table of fastBits bits from the lookup table: the symbols a prefix decodes to, one after
+// another, for as long as each code lies wholly within the prefix. A symbol found from the bits left of the
+// prefix (the bits beyond read as zero) depends on those bits alone when its code is no longer than they are.
 void fillFast(uint64_t* fast, int fastBits, const uint32_t* lookup)
 {
     const uint32_t mask = (1u << fastBits) - 1;

@@ -76,7 +76,8 @@ TEST_F(PackletHuffmanDecode, AgreesWithTheReferenceOnOddTables)
         const Bytes in = buffer(outLength, payload);
         const auto expected = referenceDecode(in);
         Bytes out(outLength);
-        const long got = q.QDeHuffman(out.data(), static_cast<long>(outLength), in.data(), static_cast<long>(in.size()));
+        const long got =
+            q.QDeHuffman(out.data(), static_cast<long>(outLength), in.data(), static_cast<long>(in.size()));
         ASSERT_EQ(got, expected ? static_cast<long>(outLength) : -1L) << "round " << round;
         if (expected) {
             ASSERT_TRUE(out == *expected) << "round " << round;
