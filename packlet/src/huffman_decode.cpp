@@ -89,7 +89,7 @@ private:
 // with no code of FastBits bits or fewer.
 constexpr int FastBytes = 6;
 constexpr int FastCountShift = 56;
-static_assert(FastBits <= LookupBits && FastBits < 16);
+static_assert(FastBits < 16);
 
 // The bits of the fast table for an output of the given length: filling it costs about a tenth of
 // decoding into it, and the widest table is FastBits.
@@ -100,8 +100,9 @@ int fastBitsFor(long outLength)
 }
 
 // Fills the fast table of fastBits bits from the lookup table: the symbols a prefix decodes to, one after
-// another, for as long as each code lies wholly within the prefix. A symbol found from the bits left of the
-// prefix (the bits beyond read as zero) depends on those bits alone when its code is no longer than they are.
+// another, for as long as each code lies wholly within the prefix. The lookup table sees the first
+// LookupBits of the bits left, those beyond the prefix read as zero: the symbol it gives depends on the
+// bits it sees alone when its code is no longer than the bits left.
 void fillFast(uint64_t* fast, int fastBits, const uint32_t* lookup)
 {
     const uint32_t mask = (1u << fastBits) - 1;
@@ -110,7 +111,9 @@ void fillFast(uint64_t* fast, int fastBits, const uint32_t* lookup)
         int count = 0;
         int used = 0;
         for (;;) {
-            const uint32_t entry = lookup[(prefix << used & mask) << (LookupBits - fastBits)];
+            const uint32_t rest = prefix << used & mask;
+            const uint32_t entry = lookup[fastBits > LookupBits ? rest >> (fastBits - LookupBits)
+                                                                : rest << (LookupBits - fastBits)];
             if ((entry & EntryKindMask) != EntrySymbol) break;
             const int length = static_cast<int>(entry >> 16 & 31);
             const int n = entry & EntryPair ? 2 : 1;

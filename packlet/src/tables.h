@@ -45,7 +45,7 @@ struct TrieNode {
 constexpr int MaxTrieNodes = MaxTableSymbols * MaxCodeBits + 1;
 constexpr int LookupBits = 12;
 // The decoder's fast table: per FastBits-bit prefix, every whole code that fits (see huffman_decode.cpp).
-constexpr int FastBits = 12;
+constexpr int FastBits = 13;
 
 }  // namespace packlet::detail
 

@@ -67,8 +67,9 @@ TEST_F(PackletHuffmanDecode, AgreesWithTheReferenceOnOddTables)
     QCompress q;
     int decoded = 0;
     for (int round = 0; round < 400; ++round) {
-        // Every tenth output is long enough for the widest fast table.
-        const uint32_t outLength = 1 + static_cast<uint32_t>(rng() % (round % 10 == 0 ? 80000 : 3000));
+        // Every twentieth output is long enough for the widest fast table.
+        const uint32_t outLength =
+            1 + static_cast<uint32_t>(round % 20 == 0 ? 150000 + rng() % 50000 : rng() % 3000);
         Bytes payload = oddTable(rng);
         const size_t streamBytes = rng() % (outLength / 2 + 16);
         for (size_t i = 0; i < streamBytes; ++i)
