@@ -7,7 +7,6 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QMenu>
-#include <QPixmap>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -18,11 +17,11 @@
 #include <thread>
 
 #include "core/murex_doc.h"
-#include "platform/app_dir.h"
 #include "platform/cp932.h"
 #include "platform/ole_date.h"
 #include "platform/profile.h"
 #include "platform/prompt.h"
+#include "ui/common/resource_icon.h"
 
 namespace {
 
@@ -34,21 +33,14 @@ constexpr int kIdOk = 1;  // "閉じる", Enter
 constexpr int kButtonIds[6] = {kIdOk, IDC_PEER_REFRESH, IDC_PEER_CHAT, IDC_PEER_NEW_MESSAGE, IDC_PEER_BUSY,
                                IDC_PEER_REFUSE};
 
+// The picture pair of an image index; the pair's second picture shows while the item is selected.
 QIcon StateIcon(int image)
 {
     static QIcon icons[8];
-    static bool loaded = false;
-    if (!loaded) {
-        loaded = true;
-        for (int i = 0; i < 8; ++i) {
-            const std::string path = murex::findResource("bitmap" + std::to_string(kPeerImageIds[i]) + ".png");
-            if (!path.empty()) icons[i] = QIcon(QPixmap(QString::fromStdString(path)));
-        }
-    }
-    // The pair's second picture shows while the item is selected.
-    QIcon icon;
-    icon.addPixmap(icons[image].pixmap(16, 16), QIcon::Normal);
-    icon.addPixmap(icons[image + 1].pixmap(16, 16), QIcon::Selected);
+    QIcon& icon = icons[image];
+    if (icon.isNull())
+        icon = ResourceIcon("bitmap" + std::to_string(kPeerImageIds[image]) + ".png", QStyle::SP_FileIcon,
+                            "bitmap" + std::to_string(kPeerImageIds[image + 1]) + ".png");
     return icon;
 }
 
