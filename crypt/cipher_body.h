@@ -14,12 +14,20 @@ class CUtility;
 BlockPassResult EncipherHex(CUtility& util, std::string_view hex, const TrailerFields& fields,
                             std::string_view userE, std::string_view prefixE, const TrailerKeys& keys,
                             const BlockPassProgress& progress, std::string& file);
+// The same from the compressed data itself, with no hex text (the file is the same).
+BlockPassResult EncipherBytes(CUtility& util, std::string_view compressed, const TrailerFields& fields,
+                              std::string_view userE, std::string_view prefixE, const TrailerKeys& keys,
+                              const BlockPassProgress& progress, std::string& file);
 
 // The compressed data of file, whose trailer info has been read and whose password gave userE.
 // fileHex is the whole file as hex text (it sets the progress). Failed on any inconsistency.
 BlockPassResult DecipherBody(CCipher& cipher, std::string_view file, std::string_view fileHex,
                              const TrailerInfo& info, std::string_view userE, std::string_view n,
                              const BlockPassProgress& progress, std::string& compressed);
+// The same read from the file's bytes, with no hex text (the progress is the same).
+BlockPassResult DecipherBodyBytes(CCipher& cipher, std::string_view file, const TrailerInfo& info,
+                                  std::string_view userE, std::string_view n, const BlockPassProgress& progress,
+                                  std::string& compressed);
 
 // Whether file, read as a decryption with the password of the user pair (userE, userD) reads it, gives
 // back plain: the trailer, the check text, the body and the compression layers.
