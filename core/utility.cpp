@@ -277,7 +277,8 @@ bool CUtility::FileToHexFile(const std::string& source, const std::string& desti
             ok = n == 0;
             break;
         }
-        ok = writeHexPiece(m_cipher, writer, std::string_view(piece.data(), static_cast<std::size_t>(n)), hex);
+        const std::string_view read(piece.data(), static_cast<std::size_t>(n));
+        ok = writeHexPiece(m_cipher, writer, read, hex);
     }
     ::close(fd);
     return ok && writer.commit();

@@ -23,7 +23,8 @@ BlockPassResult runPass(std::size_t size, std::size_t totalHex, std::string_view
         const int v = HexDigitValue(stream[j]);
         if (j > 198) j = 0;  // S[0] never sets a length: the next block reads S[1]
         if (v < 0) return BlockPassResult::Failed;
-        const std::size_t length = std::min<std::size_t>(200 - 2 * static_cast<std::size_t>(v), size - position);
+        const std::size_t length =
+            std::min<std::size_t>(200 - 2 * static_cast<std::size_t>(v), size - position);
         if (!scramble(position, length)) return BlockPassResult::Failed;
         position += length;
     }
@@ -59,7 +60,8 @@ BlockPassResult RunBytePass(CCipher& cipher, std::string_view bytes, std::size_t
                             const BlockPassProgress& progress)
 {
     out.reserve(out.size() + bytes.size());
-    return runPass(2 * bytes.size(), totalHex, stream, progress, [&](std::size_t position, std::size_t length) {
-        return cipher.HeboCipherBytes(e, n, bytes.substr(position / 2, length / 2), out) == 0;
-    });
+    return runPass(2 * bytes.size(), totalHex, stream, progress,
+                   [&](std::size_t position, std::size_t length) {
+                       return cipher.HeboCipherBytes(e, n, bytes.substr(position / 2, length / 2), out) == 0;
+                   });
 }

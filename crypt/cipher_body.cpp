@@ -49,7 +49,8 @@ BlockPassResult EncipherHex(CUtility& util, std::string_view hex, const TrailerF
 {
     return encipher(util, hex.size() / 2, fields, userE, prefixE, keys, file,
                     [&](std::string_view stream, std::string& body) {
-                        return RunBlockPass(util.m_cipher, hex, hex.size(), stream, userE, keys.n, body, progress);
+                        return RunBlockPass(util.m_cipher, hex, hex.size(), stream, userE, keys.n, body,
+                                            progress);
                     });
 }
 
@@ -79,8 +80,8 @@ BlockPassResult DecipherBody(CCipher& cipher, std::string_view file, std::string
 }
 
 BlockPassResult DecipherBodyBytes(CCipher& cipher, std::string_view file, const TrailerInfo& info,
-                                  std::string_view userE, std::string_view n, const BlockPassProgress& progress,
-                                  std::string& compressed)
+                                  std::string_view userE, std::string_view n,
+                                  const BlockPassProgress& progress, std::string& compressed)
 {
     const auto body = bodyStream(cipher, file, info, userE, n);
     if (!body) return BlockPassResult::Failed;

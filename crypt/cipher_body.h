@@ -26,8 +26,8 @@ BlockPassResult DecipherBody(CCipher& cipher, std::string_view file, std::string
                              const BlockPassProgress& progress, std::string& compressed);
 // The same read from the file's bytes, with no hex text (the progress is the same).
 BlockPassResult DecipherBodyBytes(CCipher& cipher, std::string_view file, const TrailerInfo& info,
-                                  std::string_view userE, std::string_view n, const BlockPassProgress& progress,
-                                  std::string& compressed);
+                                  std::string_view userE, std::string_view n,
+                                  const BlockPassProgress& progress, std::string& compressed);
 
 // Whether file, read as a decryption with the password of the user pair (userE, userD) reads it, gives
 // back plain: the trailer, the check text, the body and the compression layers.

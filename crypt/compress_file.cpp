@@ -38,7 +38,8 @@ struct Scratch {
 std::optional<bool> codeLayer(QCompress& codec, Coder coder, std::string_view data, Scratch& out)
 {
     Scratch coded;
-    const long size = (codec.*coder)(coded.allocate(data.size()), bytesOf(data), static_cast<long>(data.size()));
+    const long size =
+        (codec.*coder)(coded.allocate(data.size()), bytesOf(data), static_cast<long>(data.size()));
     if (size < 0 || static_cast<std::size_t>(size) > data.size()) return std::nullopt;
     if (size == 0) return false;
     coded.size = static_cast<std::size_t>(size);

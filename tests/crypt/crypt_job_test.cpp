@@ -361,7 +361,8 @@ TEST(CryptJob, AHexWorkFileThatCannotBeWrittenEndsWith800AndNamesIt)
         const std::string folder = Encrypt("a text for the hex work file", prompts, result);
         ASSERT_EQ(result, JOBRES_ENCRYPTED);
         const std::string cipher = readFile(folder + "mail_data.pdt.hv3");
-        if (direction == JOBDIR_ENCRYPT) murex::replaceFileAtomically(folder + "mail_data.pdt", "plain again");
+        if (direction == JOBDIR_ENCRYPT)
+            murex::replaceFileAtomically(folder + "mail_data.pdt", "plain again");
         std::filesystem::create_directory(folder + "temp_hexa.pdt");
 
         auto job = TextJob(folder, direction);
