@@ -92,15 +92,15 @@ BlockPassResult DecipherBodyBytes(CCipher& cipher, std::string_view file, const 
     return result;
 }
 
-bool DecryptsBackTo(CCipher& cipher, std::string_view file, std::string_view p, std::string_view q,
-                    const TrailerKeys& keys, std::string_view userE, std::string_view userD,
-                    std::string_view plain)
+std::optional<std::string> DecryptedBytes(CCipher& cipher, std::string_view file, std::string_view p,
+                                          std::string_view q, const TrailerKeys& keys, std::string_view userE,
+                                          std::string_view userD)
 {
     TrailerInfo info;
-    if (ReadTrailer(cipher, file, p, q, keys, info) != TrailerStatus::Ok) return false;
-    if (ReadCheckText(cipher, file, info, userD, keys.n) != userD) return false;
+    if (ReadTrailer(cipher, file, p, q, keys, info) != TrailerStatus::Ok) return std::nullopt;
+    if (ReadCheckText(cipher, file, info, userD, keys.n) != userD) return std::nullopt;
     std::string compressed;
     if (DecipherBodyBytes(cipher, file, info, userE, keys.n, {}, compressed) != BlockPassResult::Done)
-        return false;
-    return DecompressBytes(compressed) == plain;
+        return std::nullopt;
+    return DecompressBytes(compressed);
 }

@@ -2,6 +2,7 @@
 // the trailer, the block-length stream it gives and the block pass, without files or threads.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,8 +30,8 @@ BlockPassResult DecipherBodyBytes(CCipher& cipher, std::string_view file, const 
                                   std::string_view userE, std::string_view n,
                                   const BlockPassProgress& progress, std::string& compressed);
 
-// Whether file, read as a decryption with the password of the user pair (userE, userD) reads it, gives
-// back plain: the trailer, the check text, the body and the compression layers.
-bool DecryptsBackTo(CCipher& cipher, std::string_view file, std::string_view p, std::string_view q,
-                    const TrailerKeys& keys, std::string_view userE, std::string_view userD,
-                    std::string_view plain);
+// What file gives back when read as a decryption with the password of the user pair (userE, userD) reads
+// it: the trailer, the check text, the body and the compression layers; nullopt when any of them fails.
+std::optional<std::string> DecryptedBytes(CCipher& cipher, std::string_view file, std::string_view p,
+                                          std::string_view q, const TrailerKeys& keys, std::string_view userE,
+                                          std::string_view userD);

@@ -45,8 +45,9 @@ private:
     }
 
     // The compressed source written to the first work file and, as hex text, to the second.
-    bool compressSource(std::string& plain, std::string& compressed, std::int32_t& result)
+    bool compressSource(std::string& compressed, std::int32_t& result)
     {
+        std::string plain;
         if (!murex::readWholeFile(job_.m_strSource, plain, kMaxCryptPlainBytes))
             return result = fail(job_.m_strSource), false;
         auto packed = CompressBytes(plain);
@@ -69,8 +70,8 @@ private:
     std::int32_t encrypt()
     {
         std::int32_t result = JOBRES_NONE;
-        std::string plain, compressed;
-        if (!compressSource(plain, compressed, result)) return result;
+        std::string compressed;
+        if (!compressSource(compressed, result)) return result;
         std::string prefix;
         if (job_.m_nMode == JOBMODE_USERFILE) {
             switch (job_.MakeSessionKeyChecked(prefix)) {
@@ -101,10 +102,9 @@ private:
         }
         // The source goes once the job ends, so the new file must be known to hold it: a file that would
         // not decrypt back to the source as it stands now is not written, and the source stays.
-        if (!murex::fileHolds(job_.m_strSource, plain) ||
-            !DecryptsBackTo(util_.m_cipher, file, job_.m_szP, job_.m_szQ, keys, job_.m_szUserE, job_.m_szUserD,
-                            plain))
-            return fail(job_.m_strSource);
+        const auto back =
+            DecryptedBytes(util_.m_cipher, file, job_.m_szP, job_.m_szQ, keys, job_.m_szUserE, job_.m_szUserD);
+        if (!back || !murex::fileHolds(job_.m_strSource, *back)) return fail(job_.m_strSource);
         if (!murex::replaceFileAtomically(job_.m_strDest, file, nullptr, 0600)) return fail(job_.m_strDest);
         return job_.m_nMode == JOBMODE_USERFILE ? JOBRES_USERFILE : JOBRES_ENCRYPTED;
     }
