@@ -155,3 +155,19 @@ Corpus hexCorpus(const Corpus& english)
     c.generated = english.generated;
     return c;
 }
+
+Corpus memoCorpus(size_t size)
+{
+    // "本日の会議は午後三時から第二会議室で行います。資料ｎｏ．" in CP932, and CR LF.
+    const std::string line =
+        "\x96\x7b\x93\xfa\x82\xcc\x89\xef\x8b\x63\x82\xcd\x8c\xdf\x8c\xe3\x8e\x4f\x8e\x9e\x82\xa9\x82\xe7"
+        "\x91\xe6\x93\xf1\x89\xef\x8b\x63\x8e\xba\x82\xc5\x8d\x73\x82\xa2\x82\xdc\x82\xb7\x81\x42\x8e\x91"
+        "\x97\xbf\x82\x8e\x82\x8f\x81\x44\r\n";
+    Corpus c{"memo", {}, "generated"};
+    for (int i = 0; c.data.size() < size; ++i) {
+        const std::string text = std::to_string(i) + line;
+        c.data.insert(c.data.end(), text.begin(), text.end());
+    }
+    c.data.resize(size);
+    return c;
+}

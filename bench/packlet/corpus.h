@@ -17,3 +17,4 @@ constexpr size_t CorpusSize = 1 << 20;
 Corpus englishCorpus();                   // licence texts and English manual pages
 Corpus japaneseCorpus();                  // Japanese manual pages converted to CP932
 Corpus hexCorpus(const Corpus& english);  // upper-case hex of the English text, as the program sends it
+Corpus memoCorpus(size_t size);           // one CP932 memo line after a counter, repeated

@@ -6,6 +6,7 @@
 //                      (what the program feeds it);
 //   huffman_vs_zlibH   the Huffman coder against zlib's Huffman-only strategy;
 //   *_decompress       our decoders against inflate of zlib's own output.
+// The Huffman pairs also run on the 16 MiB memo a large cipher job compresses.
 // One line per pair: speed = reference time / our time (above 1: ours is faster), with sizes.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -57,6 +58,19 @@ int main(int argc, char** argv)
                 body();
         })->Unit(benchmark::kMillisecond);
     };
+    auto decode = [q](std::shared_ptr<Bytes> text, std::shared_ptr<Bytes> coded) {
+        return [q, text, coded] {
+            Bytes out(text->size());
+            benchmark::DoNotOptimize(q->AutoDeCompress(out.data(), static_cast<long>(out.size()), coded->data(),
+                                                       static_cast<long>(coded->size())));
+        };
+    };
+    auto inflate = [](std::shared_ptr<Bytes> text, std::shared_ptr<Bytes> coded) {
+        return [text, coded] {
+            Bytes out(text->size());
+            benchmark::DoNotOptimize(zlibDecompress(*coded, out));
+        };
+    };
     for (const Corpus& c : corpora) {
         const auto text = std::make_shared<Bytes>(c.data);
         const auto huffman = std::make_shared<Bytes>(encode(*q, &QCompress::QHuffman, *text));
@@ -79,23 +93,10 @@ int main(int argc, char** argv)
             [=] { benchmark::DoNotOptimize(zlibCompress(*huffman, 6, Z_DEFAULT_STRATEGY)); });
         reg("huffman/" + n, [=] { benchmark::DoNotOptimize(encode(*q, &QCompress::QHuffman, *text)); });
         reg("zlibH/" + n, [=] { benchmark::DoNotOptimize(zlibCompress(*text, 6, Z_HUFFMAN_ONLY)); });
-        auto decode = [q, text](std::shared_ptr<Bytes> coded) {
-            return [q, text, coded] {
-                Bytes out(text->size());
-                benchmark::DoNotOptimize(q->AutoDeCompress(out.data(), static_cast<long>(out.size()), coded->data(),
-                                                           static_cast<long>(coded->size())));
-            };
-        };
-        auto inflate = [text](std::shared_ptr<Bytes> coded) {
-            return [text, coded] {
-                Bytes out(text->size());
-                benchmark::DoNotOptimize(zlibDecompress(*coded, out));
-            };
-        };
-        reg("slide_decode/" + n, decode(slide));
-        reg("inflate6/" + n, inflate(zlib6));
-        reg("huffman_decode/" + n, decode(huffman));
-        reg("inflateH/" + n, inflate(zlibH));
+        reg("slide_decode/" + n, decode(text, slide));
+        reg("inflate6/" + n, inflate(text, zlib6));
+        reg("huffman_decode/" + n, decode(text, huffman));
+        reg("inflateH/" + n, inflate(text, zlibH));
 
         const size_t in = text->size();
         lines.push_back({"slide_vs_plain/" + n, "slide/" + n, "plain_slide/" + n, in, slide->size(), slide->size()});
@@ -105,6 +106,23 @@ int main(int argc, char** argv)
         lines.push_back({"huffman_vs_zlibH/" + n, "huffman/" + n, "zlibH/" + n, in, huffman->size(), zlibH->size()});
         lines.push_back({"slide_decompress/" + n, "slide_decode/" + n, "inflate6/" + n, in, slide->size(),
                          zlib6->size()});
+        lines.push_back({"huffman_decompress/" + n, "huffman_decode/" + n, "inflateH/" + n, in, huffman->size(),
+                         zlibH->size()});
+    }
+
+    // The Huffman coder alone on the 16 MiB memo of a large cipher job.
+    {
+        const Corpus memo = memoCorpus(16u << 20);
+        const auto text = std::make_shared<Bytes>(memo.data);
+        const auto huffman = std::make_shared<Bytes>(encode(*q, &QCompress::QHuffman, *text));
+        const auto zlibH = std::make_shared<Bytes>(zlibCompress(*text, 6, Z_HUFFMAN_ONLY));
+        const std::string& n = memo.name;
+        reg("huffman/" + n, [=] { benchmark::DoNotOptimize(encode(*q, &QCompress::QHuffman, *text)); });
+        reg("zlibH/" + n, [=] { benchmark::DoNotOptimize(zlibCompress(*text, 6, Z_HUFFMAN_ONLY)); });
+        reg("huffman_decode/" + n, decode(text, huffman));
+        reg("inflateH/" + n, inflate(text, zlibH));
+        const size_t in = text->size();
+        lines.push_back({"huffman_vs_zlibH/" + n, "huffman/" + n, "zlibH/" + n, in, huffman->size(), zlibH->size()});
         lines.push_back({"huffman_decompress/" + n, "huffman_decode/" + n, "inflateH/" + n, in, huffman->size(),
                          zlibH->size()});
     }

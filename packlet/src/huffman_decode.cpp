@@ -1,7 +1,12 @@
 // Huffman decoder (kind 2). Bits are matched against the codes shortest first; among equal codes the
 // one listed first wins. A trie of the codes gives that answer; a table over the next LookupBits bits
-// gives it at once for all short codes.
+// gives it at once for all short codes, and a table over the next FastBits bits gives every whole code
+// that follows in them, so that one look-up often yields several symbols.
 #include <packlet/packlet.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "buffer_format.h"
 #include "huffman_format.h"
@@ -79,6 +84,60 @@ private:
     int count_ = 0;
 };
 
+// Fast entries: the bits they take in byte 0 (so that the entry itself can be the shift count), the
+// output bytes from byte 1 on (at most FastBytes) and their count in byte 7; 0 where the prefix starts
+// with no code of FastBits bits or fewer.
+constexpr int FastBytes = 6;
+constexpr int FastCountShift = 56;
+static_assert(FastBits < 16);
+
+// The bits of the fast table for an output of the given length: filling it costs about a tenth of
+// decoding into it, and the widest table is FastBits.
+int fastBitsFor(long outLength)
+{
+    return std::clamp(static_cast<int>(std::bit_width(static_cast<unsigned long>(outLength))) - 5, 4,
+                      FastBits);
+}
+
+// Fills the fast table of fastBits bits from the lookup table: the symbols a prefix decodes to, one after
+// another, for as long as each code lies wholly within the prefix. The lookup table sees the first
+// LookupBits of the bits left, those beyond the prefix read as zero: the symbol it gives depends on the
+// bits it sees alone when its code is no longer than the bits left.
+void fillFast(uint64_t* fast, int fastBits, const uint32_t* lookup)
+{
+    const uint32_t mask = (1u << fastBits) - 1;
+    for (uint32_t prefix = 0; prefix <= mask; ++prefix) {
+        uint64_t bytes = 0;
+        int count = 0;
+        int used = 0;
+        for (;;) {
+            const uint32_t rest = prefix << used & mask;
+            const uint32_t entry = lookup[fastBits > LookupBits ? rest >> (fastBits - LookupBits)
+                                                                : rest << (LookupBits - fastBits)];
+            if ((entry & EntryKindMask) != EntrySymbol) break;
+            const int length = static_cast<int>(entry >> 16 & 31);
+            const int n = entry & EntryPair ? 2 : 1;
+            if (used + length > fastBits || count + n > FastBytes) break;
+            bytes |= static_cast<uint64_t>(entry & (n == 2 ? 0xFFFFu : 0xFFu)) << (8 + 8 * count);
+            count += n;
+            used += length;
+        }
+        fast[prefix] = count == 0 ? 0 : bytes | static_cast<uint64_t>(count) << FastCountShift | used;
+    }
+}
+
+// Stores bytes 1 to 7 of a fast entry (its output bytes first) and a zero byte.
+void storeEntry(uint8_t* out, uint64_t entry)
+{
+    const uint64_t bytes = entry >> 8;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &bytes, sizeof bytes);
+    } else {
+        for (int i = 0; i < 8; ++i)
+            out[i] = static_cast<uint8_t>(bytes >> (8 * i));
+    }
+}
+
 // Reads the data stream most significant bit first; never past its end.
 class BitReader {
 public:
@@ -88,9 +147,9 @@ public:
     void refill()
     {
         if (end_ - in_ >= 8) {
-            uint64_t word = 0;
-            for (int i = 0; i < 8; ++i)
-                word = word << 8 | in_[i];
+            uint64_t word;
+            std::memcpy(&word, in_, sizeof word);
+            if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
             buffer_ |= word >> count_;
             in_ += (63 - count_) >> 3;
             count_ |= 56;
@@ -150,29 +209,35 @@ long QCompress::QDeHuffman(uint8_t* dst, long dstCapacity, const uint8_t* src, l
         }
     }
     trie.fillLookup(t.lookup, 0, 0, 0);
+    const int fastBits = fastBitsFor(in.outLength);
+    fillFast(t.fast, fastBits, t.lookup);
 
-    // The data: symbols found in the table in runs of four, the rest one by one, through the trie where
-    // the code is longer than LookupBits.
+    // The data: runs of fast entries while they hold whole codes, the rest one symbol at a time, through
+    // the trie where the code is longer than LookupBits.
+    const uint64_t* const fast = t.fast;
     const uint32_t* const lookup = t.lookup;
     const TrieNode* const nodes = t.trie;
     const long limit = in.outLength;
     BitReader bits(p, end);
     long out = 0;
+    // Fast entries per refill: all of their bits are in the buffer, and their eight-byte stores stay
+    // within the output.
+    constexpr int run = 4;
+    static_assert(run * FastBits <= 56);
     while (out < limit) {
-        // Four symbols per refill while they come from the table and eight output bytes are left.
-        while (limit - out >= 8) {
+        while (limit - out >= run * 8) {
             bits.refill();
-            if (bits.available() < 4 * LookupBits) break;
+            if (bits.available() < run * fastBits) break;
             int k = 0;
-            for (; k < 4; ++k) {
-                const uint32_t entry = lookup[bits.peek(LookupBits)];
-                if ((entry & EntryKindMask) != EntrySymbol) break;
-                bits.skip(static_cast<int>(entry >> 16 & 31));
-                dst[out] = static_cast<uint8_t>(entry);
-                dst[out + 1] = static_cast<uint8_t>(entry >> 8);
-                out += entry & EntryPair ? 2 : 1;
+#pragma GCC unroll 4
+            for (; k < run; ++k) {
+                const uint64_t entry = fast[bits.peek(fastBits)];
+                if (entry == 0) break;
+                storeEntry(dst + out, entry);
+                out += static_cast<long>(entry >> FastCountShift);
+                bits.skip(static_cast<int>(entry & 63));
             }
-            if (k < 4) break;
+            if (k < run) break;
         }
         if (out == limit) break;
         bits.refill();

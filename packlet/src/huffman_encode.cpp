@@ -2,6 +2,7 @@
 #include <packlet/packlet.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "buffer_format.h"
@@ -105,9 +106,10 @@ constexpr int MaxWrittenBits = 56;
 // on by the bytes completed: no branch, at the price of 8 bytes of room after the stream's end.
 class BitWriter {
 public:
-    explicit BitWriter(uint8_t* out) : out_(out) {}
+    explicit BitWriter(uint8_t* out) : start_(out), out_(out) {}
 
     uint8_t* position() const { return out_; }
+    uint64_t bitCount() const { return 8 * static_cast<uint64_t>(out_ - start_) + count_; }
 
     // Needs 8 bytes of room at position().
     void put(const Code& c)
@@ -139,6 +141,7 @@ public:
     }
 
 private:
+    uint8_t* const start_;
     uint8_t* out_;
     uint64_t acc_ = 0;
     uint32_t count_ = 0;
@@ -153,30 +156,42 @@ long QCompress::QHuffman(uint8_t* dst, const uint8_t* src, long len)
     startHeader(dst, KindHuffman, len);
     Tables& t = *t_;
 
-    // Bytes, and overlapping two-byte sequences (in the rows of the bytes that occur, cleared first).
-    // Bytes are counted in four tables, so that runs of one byte do not wait on their own counter.
+    // Bytes, and overlapping two-byte sequences (into rows that are all zero between calls), both from
+    // eight bytes read at once. Bytes are counted in four tables, so that runs of one byte do not wait on
+    // their own counter.
     uint32_t quarterCount[4][256] = {};
+    uint32_t* const pairCount = t.pairCount;
     long at = 0;
-    for (; at + 4 <= len; at += 4) {
-        ++quarterCount[0][src[at]];
-        ++quarterCount[1][src[at + 1]];
-        ++quarterCount[2][src[at + 2]];
-        ++quarterCount[3][src[at + 3]];
+    for (; at + 9 <= len; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, src + at, sizeof word);
+        if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+        ++pairCount[word >> 48];
+        ++pairCount[word >> 40 & 0xFFFF];
+        ++pairCount[word >> 32 & 0xFFFF];
+        ++pairCount[word >> 24 & 0xFFFF];
+        ++pairCount[word >> 16 & 0xFFFF];
+        ++pairCount[word >> 8 & 0xFFFF];
+        ++pairCount[word & 0xFFFF];
+        ++pairCount[(word & 0xFF) << 8 | src[at + 8]];
+        for (int k = 0; k < 8; ++k)
+            ++quarterCount[k & 3][word >> (56 - 8 * k) & 0xFF];
     }
-    for (; at < len; ++at)
+    for (; at < len; ++at) {
         ++quarterCount[0][src[at]];
+        if (at + 1 < len) ++pairCount[src[at] << 8 | src[at + 1]];
+    }
     uint64_t byteCount[256];
     for (int b = 0; b < 256; ++b)
         byteCount[b] =
             uint64_t{quarterCount[0][b]} + quarterCount[1][b] + quarterCount[2][b] + quarterCount[3][b];
-    for (int b = 0; b < 256; ++b) {
-        if (byteCount[b] != 0) std::memset(t.pairCount + (b << 8), 0, 256 * sizeof t.pairCount[0]);
-    }
-    for (long i = 0; i + 1 < len; ++i)
-        ++t.pairCount[src[i] << 8 | src[i + 1]];
 
     Digram digrams[MaxDigrams];
-    const int pairSymbols = pickDigrams(t.pairCount, byteCount, digrams);
+    const int pairSymbols = pickDigrams(pairCount, byteCount, digrams);
+    // Only the rows of the bytes that occur hold counts.
+    for (int b = 0; b < 256; ++b) {
+        if (byteCount[b] != 0) std::memset(pairCount + (b << 8), 0, 256 * sizeof pairCount[0]);
+    }
 
     HuffSymbol* sym = t.symbols;
     int symbolOf[256];
@@ -243,29 +258,51 @@ long QCompress::QHuffman(uint8_t* dst, const uint8_t* src, long len)
     }
 
     const uint64_t maxBits = 8 * static_cast<uint64_t>(len - 1 - (out - dst));
-    uint64_t bits = 0;
     BitWriter writer(out);
-    // The stream ends below dst + len - 1; the whole-word stores run while 8 bytes of room remain.
-    const uint8_t* const roomy = dst + len - sizeof(uint64_t);
+    // The stream ends below dst + len - 1. While it reaches no further than dst + len - 9, a code of up
+    // to MaxWrittenBits bits keeps it within that limit and its whole-word store within the buffer, so
+    // that no check is needed; near the end each code is checked against the limit and written tight.
+    const uint8_t* const roomy = dst + len - 9;
+    static_assert(7 + MaxWrittenBits < 8 * 8);
     long pos = 0;
-    while (pos < len) {
-        const uint8_t c = src[pos];
-        unsigned index = c;
-        if (rowOf[c] != 0 && pos + 1 < len) {
-            const unsigned pair = pairRow[rowOf[c]][src[pos + 1]];
+    // The symbol at a position, which it passes; the second byte is looked at only while one is left,
+    // unless the caller knows that it is.
+    auto symbolAt = [&](long& at, bool secondLeft) {
+        const uint8_t c = src[at++];
+        if (rowOf[c] != 0 && (secondLeft || at < len)) {
+            const unsigned pair = pairRow[rowOf[c]][src[at]];
             if (pair != 0) {
-                index = pair;
-                ++pos;
+                ++at;
+                return pair;
             }
         }
-        ++pos;
-        const Code& code = codes[index];
-        bits += code.length;
-        if (bits > maxBits) return 0;
-        if (writer.position() <= roomy)
-            writer.put(code);
-        else
-            writer.putTight(code);
+        return unsigned{c};
+    };
+    // Four symbols at a time while eight bytes are left (each takes two at most), their codes written
+    // in one store where they fit it; one by one, each put leaves the stream 7 bytes further at most.
+    const uint8_t* const roomyForFour = roomy - 3 * 7;
+    while (len - pos >= 8 && writer.position() <= roomyForFour) {
+        const Code& a = codes[symbolAt(pos, true)];
+        const Code& b = codes[symbolAt(pos, true)];
+        const Code& c = codes[symbolAt(pos, true)];
+        const Code& d = codes[symbolAt(pos, true)];
+        if (a.length + b.length + c.length + d.length <= MaxWrittenBits) {
+            const uint64_t ab = a.bits << b.length | b.bits;
+            const uint64_t cd = c.bits << d.length | d.bits;
+            writer.put({ab << (c.length + d.length) | cd, a.length + b.length + c.length + d.length});
+        } else {
+            writer.put(a);
+            writer.put(b);
+            writer.put(c);
+            writer.put(d);
+        }
+    }
+    while (pos < len && writer.position() <= roomy)
+        writer.put(codes[symbolAt(pos, false)]);
+    while (pos < len) {
+        const Code& code = codes[symbolAt(pos, false)];
+        if (writer.bitCount() + code.length > maxBits) return 0;
+        writer.putTight(code);
     }
     const long total = writer.finish() - dst;
     finishHeader(dst, total);

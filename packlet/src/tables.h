@@ -44,17 +44,20 @@ struct TrieNode {
 };
 constexpr int MaxTrieNodes = MaxTableSymbols * MaxCodeBits + 1;
 constexpr int LookupBits = 12;
+// The decoder's fast table: per FastBits-bit prefix, every whole code that fits (see huffman_decode.cpp).
+constexpr int FastBits = 13;
 
 }  // namespace packlet::detail
 
 struct QCompress::Tables {
     // Huffman coder
-    uint32_t pairCount[65536];
+    uint32_t pairCount[65536];  // all zero between calls (the tables start zeroed; the coder clears its rows)
     packlet::detail::HuffSymbol symbols[packlet::detail::MaxSymbols];
     packlet::detail::OutSymbol outSymbols[packlet::detail::MaxTableSymbols];
     packlet::detail::TrieNode trie[packlet::detail::MaxTrieNodes];
     // Per LookupBits-bit prefix: symbol and length, or a trie node to continue from (see huffman_decode.cpp).
     uint32_t lookup[1 << packlet::detail::LookupBits];
+    uint64_t fast[1 << packlet::detail::FastBits];
 
     // Sliding-window coder
     int matchPosition;
