@@ -49,6 +49,14 @@ bool overwriteWithS(int fd, off_t count)
     return ::fsync(fd) == 0;
 }
 
+constexpr std::size_t kHexPieceBytes = 64 * 1024;  // bytes a hex file is written from at a time
+
+bool writeHexPiece(CCipher& cipher, murex::AtomicFileWriter& writer, std::string_view piece, std::string& hex)
+{
+    cipher.Bin2CharHex(hex, piece);
+    return writer.write(hex);
+}
+
 }  // namespace
 
 CUtility::CUtility(murex::PromptService* prompts, const UtilityGui* gui) : m_prompts(prompts), m_gui(gui)
@@ -260,7 +268,7 @@ bool CUtility::FileToHexFile(const std::string& source, const std::string& desti
     if (fd < 0) return false;
     murex::AtomicFileWriter writer;
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && writer.open(destination);
-    std::string piece(64 * 1024, '\0');
+    std::string piece(kHexPieceBytes, '\0');
     std::string hex;
     while (ok) {
         const ssize_t n = ::read(fd, piece.data(), piece.size());
@@ -269,11 +277,21 @@ bool CUtility::FileToHexFile(const std::string& source, const std::string& desti
             ok = n == 0;
             break;
         }
-        m_cipher.Bin2CharHex(hex, std::string_view(piece.data(), static_cast<std::size_t>(n)));
-        ok = writer.write(hex);
+        const std::string_view read(piece.data(), static_cast<std::size_t>(n));
+        ok = writeHexPiece(m_cipher, writer, read, hex);
     }
     ::close(fd);
     return ok && writer.commit();
+}
+
+bool CUtility::BytesToHexFile(std::string_view bytes, const std::string& destination)
+{
+    murex::AtomicFileWriter writer;
+    if (!writer.open(destination)) return false;
+    std::string hex;
+    for (std::size_t at = 0; at < bytes.size(); at += kHexPieceBytes)
+        if (!writeHexPiece(m_cipher, writer, bytes.substr(at, kHexPieceBytes), hex)) return false;
+    return writer.commit();
 }
 
 bool CUtility::LoadTextList(std::vector<std::string>& list, const std::string& path) const

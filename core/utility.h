@@ -109,6 +109,8 @@ public:
     // Replaces destination with the bytes of source as upper-case hex text, no line breaks.
     // False when source cannot be read or destination written; destination then stays as it was.
     bool FileToHexFile(const std::string& source, const std::string& destination);
+    // The same from bytes in memory.
+    bool BytesToHexFile(std::string_view bytes, const std::string& destination);
 
     // Lines of the file, each ended by LF (a CR before the LF dropped). A missing file is created
     // empty. The list stays empty when the file cannot be read or exceeds kMaxTextFileBytes.

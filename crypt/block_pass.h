@@ -19,6 +19,11 @@ using BlockPassProgress = std::function<bool(int percent)>;
 BlockPassResult RunBlockPass(CCipher& cipher, std::string_view hex, std::size_t totalHex,
                              std::string_view stream, std::string_view e, std::string_view n,
                              std::string& out, const BlockPassProgress& progress);
+// The same pass over the bytes the hex text stands for, read as they are: blocks, progress points and
+// percents count hex characters (two a byte), so it cuts and reports as RunBlockPass over their hex.
+BlockPassResult RunBytePass(CCipher& cipher, std::string_view bytes, std::size_t totalHex,
+                            std::string_view stream, std::string_view e, std::string_view n, std::string& out,
+                            const BlockPassProgress& progress);
 
 // Blocks report progress every this many: max(1, totalHex / 1000).
 std::size_t ProgressInterval(std::size_t totalHex);

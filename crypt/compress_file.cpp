@@ -3,6 +3,7 @@
 #include <packlet/packlet.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/atomic_file.h"
 
@@ -17,16 +18,31 @@ const uint8_t* bytesOf(std::string_view data)
     return reinterpret_cast<const uint8_t*>(data.data());
 }
 
+// Room for a coder's or a decoder's output, left unfilled: the coder writes the bytes it reports, so
+// pages it never reaches are never touched.
+struct Scratch {
+    std::unique_ptr<uint8_t[]> bytes;
+    std::size_t size = 0;
+
+    uint8_t* allocate(std::size_t n)
+    {
+        bytes = std::make_unique_for_overwrite<uint8_t[]>(n);
+        size = n;
+        return bytes.get();
+    }
+    std::string_view view() const { return {reinterpret_cast<const char*>(bytes.get()), size}; }
+};
+
 // One coder step over data: true when the coder gains (out then holds its buffer), false when it does not;
 // nullopt when it refuses the data.
-std::optional<bool> codeLayer(QCompress& codec, Coder coder, std::string_view data, std::string& out)
+std::optional<bool> codeLayer(QCompress& codec, Coder coder, std::string_view data, Scratch& out)
 {
-    std::string coded(data.size(), '\0');
-    const long size = (codec.*coder)(reinterpret_cast<uint8_t*>(coded.data()), bytesOf(data),
-                                     static_cast<long>(data.size()));
-    if (size < 0 || static_cast<std::size_t>(size) > coded.size()) return std::nullopt;
+    Scratch coded;
+    const long size =
+        (codec.*coder)(coded.allocate(data.size()), bytesOf(data), static_cast<long>(data.size()));
+    if (size < 0 || static_cast<std::size_t>(size) > data.size()) return std::nullopt;
     if (size == 0) return false;
-    coded.resize(static_cast<std::size_t>(size));
+    coded.size = static_cast<std::size_t>(size);
     out = std::move(coded);
     return true;
 }
@@ -57,19 +73,16 @@ std::string storedLayer(QCompress& codec, std::string_view data)
     return out;
 }
 
-// Undoes one layer when data begins with the compressed-buffer header: true with the layer's data in out,
-// false when data is no layer; nullopt when the layer is damaged.
-std::optional<bool> decodeLayer(QCompress& codec, std::string_view data, std::string& out)
+// Undoes one layer when data begins with the compressed-buffer header: true when it did, into the buffer
+// room(length) gives; false when data is no layer; nullopt when the layer is damaged.
+template <typename Room> std::optional<bool> decodeLayer(QCompress& codec, std::string_view data, Room room)
 {
     const long size = static_cast<long>(data.size());
     if (!codec.IsPacklet(bytesOf(data), size)) return false;
     const long length = codec.GetSrcLength(bytesOf(data), size);
     if (length < 0 || static_cast<std::size_t>(length) > kMaxCryptPlainBytes) return std::nullopt;
-    std::string decoded(static_cast<std::size_t>(length), '\0');
-    const long written =
-        codec.AutoDeCompress(reinterpret_cast<uint8_t*>(decoded.data()), length, bytesOf(data), size);
-    if (written != length) return std::nullopt;
-    out = std::move(decoded);
+    uint8_t* to = room(static_cast<std::size_t>(length));
+    if (codec.AutoDeCompress(to, length, bytesOf(data), size) != length) return std::nullopt;
     return true;
 }
 
@@ -79,20 +92,20 @@ std::optional<std::string> CompressBytes(std::string_view source)
 {
     if (source.empty() || source.size() > kMaxCryptPlainBytes) return std::nullopt;
     QCompress codec;
-    std::string_view data = source;  // the source or the last layer, held in owner
-    std::string owner;
+    std::string_view data = source;  // the source or the last layer, held in layer
+    Scratch layer;
     int layers = 0;
     for (const Coder coder : {&QCompress::QHuffman, &QCompress::QSlide}) {
-        std::string coded;
+        Scratch coded;
         const auto gained = codeLayer(codec, coder, data, coded);
         if (!gained) return std::nullopt;
         if (*gained) {
-            owner = std::move(coded);
-            data = owner;
+            layer = std::move(coded);
+            data = layer.view();
             ++layers;
         }
     }
-    std::string result = layers > 0 ? std::move(owner) : std::string(source);
+    std::string result(data);
     // A reader undoes a layer while the data begins with the header's magic, two at most. A source that
     // begins with it would be taken for a layer of its own, so it goes under exactly two.
     if (codec.IsPacklet(bytesOf(source), static_cast<long>(source.size()))) {
@@ -106,13 +119,18 @@ std::optional<std::string> CompressBytes(std::string_view source)
 std::optional<std::string> DecompressBytes(std::string_view data)
 {
     QCompress codec;
-    std::string outer, inner;
-    const auto first = decodeLayer(codec, data, outer);
+    // The outer layer's data is read once more, so it stays in scratch room; the inner one is the result.
+    Scratch outer;
+    const auto first = decodeLayer(codec, data, [&outer](std::size_t n) { return outer.allocate(n); });
     if (!first) return std::nullopt;
     if (!*first) return std::string(data);
-    const auto second = decodeLayer(codec, outer, inner);
+    std::string inner;
+    const auto second = decodeLayer(codec, outer.view(), [&inner](std::size_t n) {
+        inner.resize(n);
+        return reinterpret_cast<uint8_t*>(inner.data());
+    });
     if (!second) return std::nullopt;
-    return *second ? std::move(inner) : std::move(outer);
+    return *second ? std::move(inner) : std::string(outer.view());
 }
 
 namespace {

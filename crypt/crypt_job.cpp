@@ -44,23 +44,17 @@ private:
         return JOBRES_FILE_ERROR;
     }
 
-    // Compressed source (encryption) or cipher file (decryption) as hex text via the work files.
-    bool makeHex(std::string& hex, std::int32_t& result)
+    // The compressed source written to the first work file and, as hex text, to the second.
+    bool compressSource(std::string& compressed, std::int32_t& result)
     {
-        std::string probe;
-        bool truncated = false;
-        if (!murex::readFileHead(job_.m_strSource, probe, 1, &truncated))
+        std::string plain;
+        if (!murex::readWholeFile(job_.m_strSource, plain, kMaxCryptPlainBytes))
             return result = fail(job_.m_strSource), false;
-        if (job_.m_nDirection == JOBDIR_ENCRYPT) {
-            if (!CompressFile(job_.m_strSource, job_.m_strWork1))
-                return result = fail(job_.m_strSource), false;
-            if (!util_.FileToHexFile(job_.m_strWork1, job_.m_strWork2))
-                return result = fail(job_.m_strWork2), false;
-        } else if (!util_.FileToHexFile(job_.m_strSource, job_.m_strWork2)) {
-            return result = fail(job_.m_strWork2), false;
-        }
-        if (!murex::readWholeFile(job_.m_strWork2, hex, 2 * kMaxCipherFileBytes))
-            return result = fail(job_.m_strWork2), false;
+        auto packed = CompressBytes(plain);
+        if (!packed || !murex::replaceFileAtomically(job_.m_strWork1, *packed, nullptr, 0600))
+            return result = fail(job_.m_strSource), false;
+        if (!util_.BytesToHexFile(*packed, job_.m_strWork2)) return result = fail(job_.m_strWork2), false;
+        compressed = std::move(*packed);
         return true;
     }
 
@@ -76,8 +70,8 @@ private:
     std::int32_t encrypt()
     {
         std::int32_t result = JOBRES_NONE;
-        std::string hex;
-        if (!makeHex(hex, result)) return result;
+        std::string compressed;
+        if (!compressSource(compressed, result)) return result;
         std::string prefix;
         if (job_.m_nMode == JOBMODE_USERFILE) {
             switch (job_.MakeSessionKeyChecked(prefix)) {
@@ -98,7 +92,7 @@ private:
         const TrailerKeys keys{job_.m_szN, job_.m_szTrailerE, job_.m_szTrailerD};
         const TrailerFields fields{job_.m_szUserD, job_.m_strHint, prefix, job_.m_strSecondKey};
         std::string file;
-        switch (EncipherHex(util_, hex, fields, job_.m_szUserE, prefixE, keys, progress(), file)) {
+        switch (EncipherBytes(util_, compressed, fields, job_.m_szUserE, prefixE, keys, progress(), file)) {
         case BlockPassResult::Cancelled:
             return JOBRES_CANCELLED;
         case BlockPassResult::Failed:
@@ -108,11 +102,9 @@ private:
         }
         // The source goes once the job ends, so the new file must be known to hold it: a file that would
         // not decrypt back to the source as it stands now is not written, and the source stays.
-        std::string plain;
-        if (!murex::readWholeFile(job_.m_strSource, plain, kMaxCryptPlainBytes) ||
-            !DecryptsBackTo(util_.m_cipher, file, job_.m_szP, job_.m_szQ, keys, job_.m_szUserE, job_.m_szUserD,
-                            plain))
-            return fail(job_.m_strSource);
+        const auto back =
+            DecryptedBytes(util_.m_cipher, file, job_.m_szP, job_.m_szQ, keys, job_.m_szUserE, job_.m_szUserD);
+        if (!back || !murex::fileHolds(job_.m_strSource, *back)) return fail(job_.m_strSource);
         if (!murex::replaceFileAtomically(job_.m_strDest, file, nullptr, 0600)) return fail(job_.m_strDest);
         return job_.m_nMode == JOBMODE_USERFILE ? JOBRES_USERFILE : JOBRES_ENCRYPTED;
     }
@@ -126,10 +118,7 @@ private:
         if (ReadTrailer(util_.m_cipher, file, job_.m_szP, job_.m_szQ, keys, info) != TrailerStatus::Ok)
             return fail(job_.m_strSource);
         job_.m_strHint = info.hint;
-        std::int32_t result = JOBRES_NONE;
-        std::string hex;
-        if (!makeHex(hex, result)) return result;
-        if (hex.size() != 2 * file.size()) return fail(job_.m_strWork2);
+        if (!util_.BytesToHexFile(file, job_.m_strWork2)) return fail(job_.m_strWork2);
         if (const std::int32_t answer = askPassword(file, info); answer != JOBRES_NONE) return answer;
 
         const std::string dest = job_.m_strSource.size() > 4
@@ -139,8 +128,8 @@ private:
         job_.m_strDest = dest;
         job_.m_timeNow = job_.m_clock();
         std::string compressed;
-        switch (DecipherBody(util_.m_cipher, file, hex, info, job_.m_szUserE, job_.m_szN, progress(),
-                             compressed)) {
+        switch (DecipherBodyBytes(util_.m_cipher, file, info, job_.m_szUserE, job_.m_szN, progress(),
+                                  compressed)) {
         case BlockPassResult::Cancelled:
             return JOBRES_CANCELLED;
         case BlockPassResult::Failed:
@@ -150,7 +139,9 @@ private:
         }
         if (!murex::replaceFileAtomically(job_.m_strWork1, compressed, nullptr, 0600))
             return fail(job_.m_strWork1);
-        if (!DecompressFile(job_.m_strWork1, job_.m_strDest)) return fail(job_.m_strWork1);
+        const auto plain = DecompressBytes(compressed);
+        if (!plain || !murex::replaceFileAtomically(job_.m_strDest, *plain, nullptr, 0600))
+            return fail(job_.m_strWork1);
         ::unlink(job_.m_strSource.c_str());
         return JOBRES_DECRYPTED;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -231,6 +232,31 @@ bool readWholeFile(const std::string& path, std::string& out, std::size_t maxByt
     }
     out = std::move(data);
     return true;
+}
+
+bool fileHolds(const std::string& path, std::string_view bytes)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                static_cast<std::uintmax_t>(st.st_size) == bytes.size();
+    std::string piece(same ? 64 * 1024 : 0, '\0');
+    // The size only rules out a plain difference: the file may change while it is read, so it must
+    // also end exactly where bytes do.
+    while (same) {
+        const ssize_t n = ::read(fd, piece.data(), piece.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            same = n == 0 && bytes.empty();
+            break;
+        }
+        const std::string_view got(piece.data(), static_cast<std::size_t>(n));
+        same = bytes.substr(0, got.size()) == got;
+        bytes.remove_prefix(std::min(bytes.size(), got.size()));
+    }
+    ::close(fd);
+    return same;
 }
 
 }  // namespace murex

@@ -31,6 +31,9 @@ bool readWholeFile(const std::string& path, std::string& out, std::size_t maxByt
 bool readFileHead(const std::string& path, std::string& out, std::size_t maxBytes, bool* truncated,
                   std::string* error = nullptr);
 
+// Whether the regular file at path holds exactly bytes. It is read in pieces, so no copy of it is kept.
+bool fileHolds(const std::string& path, std::string_view bytes);
+
 // The streaming form of replaceFileAtomically: open, write any number of times, commit.
 // Destroying the writer before commit discards the temporary file and keeps the old one.
 class AtomicFileWriter {

@@ -34,10 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (ReadTrailer(cipher, file, kDefaultKeyP, kDefaultKeyQ, keys.trailer, info) != TrailerStatus::Ok)
         return 0;
     ReadCheckText(cipher, file, info, info.prefixD, keys.trailer.n);
-    std::string hex, compressed;
+    std::string hex, compressed, fromBytes;
     cipher.Bin2CharHex(hex, file);
-    if (DecipherBody(cipher, file, hex, info, info.prefixE, keys.trailer.n, {}, compressed) ==
-        BlockPassResult::Done)
-        DecompressBytes(compressed);
+    const BlockPassResult result =
+        DecipherBody(cipher, file, hex, info, info.prefixE, keys.trailer.n, {}, compressed);
+    // The job reads the body from the file's bytes: the same verdict and the same data.
+    if (DecipherBodyBytes(cipher, file, info, info.prefixE, keys.trailer.n, {}, fromBytes) != result ||
+        (result == BlockPassResult::Done && fromBytes != compressed))
+        __builtin_trap();
+    if (result == BlockPassResult::Done) DecompressBytes(compressed);
     return 0;
 }

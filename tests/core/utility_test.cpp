@@ -462,3 +462,25 @@ TEST(Utility, DrawingHandsTheTurnedLineToTheWindowSystem)
     EXPECT_EQ(level.weight, 400);
     EXPECT_EQ(level.faceName, QString::fromUtf8("ＭＳ ゴシック"));
 }
+
+TEST(UtilityFiles, BytesToHexFileWritesWhatFileToHexFileWrites)
+{
+    CUtility u;
+    const std::string base = dir("hexbytes");
+    std::string bytes;
+    for (int i = 0; i < 150000; ++i)  // more than two pieces
+        bytes += static_cast<char>(i * 7 + i / 256);
+    writeFile(base + "/big", bytes);
+    ASSERT_TRUE(u.FileToHexFile(base + "/big", base + "/from_file.hex"));
+    const struct {
+        std::string bytes, hex;
+    } cases[] = {{bytes, readFile(base + "/from_file.hex")}, {"\x0A\xFF", "0AFF"}, {"", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.size());
+        ASSERT_TRUE(u.BytesToHexFile(c.bytes, base + "/from_bytes.hex"));
+        EXPECT_EQ(readFile(base + "/from_bytes.hex"), c.hex);
+    }
+    // A destination that cannot be replaced fails and stays as it was.
+    EXPECT_FALSE(u.BytesToHexFile("x", base));
+    EXPECT_TRUE(std::filesystem::is_directory(base));
+}

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <random>
+#include <vector>
 
 #include "crypt/block_pass.h"
 #include "crypt/cipher_body.h"
@@ -335,4 +337,80 @@ TEST(CipherFile, BlockPassProgressAndInverse)
     // A stream character that is not a hex digit fails the pass.
     stream[2] = 'x';
     EXPECT_EQ(RunBlockPass(cipher, hex, hex.size(), stream, e, N(), cut, {}), BlockPassResult::Failed);
+}
+
+TEST(CipherFile, TheByteFormsCutReportAndEncipherAsTheHexForms)
+{
+    CCipher cipher;
+    const std::string& e = Keys()[KEY_BUILTIN_E];
+    std::mt19937 rng(3);
+    std::string stream(kStreamChars, '0');
+    for (char& c : stream)
+        c = "0123456789ABCDEF"[rng() % 16];  // blocks of 170 to 200 characters
+    for (const std::size_t size : {0u, 1u, 1000u, 24001u}) {
+        SCOPED_TRACE(size);
+        std::string bytes(size, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(rng());
+        std::string hex;
+        cipher.Bin2CharHex(hex, bytes);
+        // The whole text counts a trailer after the data, as a decryption's does.
+        const std::size_t totalHex = hex.size() + 300;
+        std::vector<int> hexPercents, bytePercents;
+        std::string hexOut = "kept", byteOut = "kept";
+        EXPECT_EQ(RunBlockPass(cipher, hex, totalHex, stream, e, N(), hexOut,
+                               [&](int p) {
+                                   hexPercents.push_back(p);
+                                   return false;
+                               }),
+                  BlockPassResult::Done);
+        EXPECT_EQ(RunBytePass(cipher, bytes, totalHex, stream, e, N(), byteOut,
+                              [&](int p) {
+                                  bytePercents.push_back(p);
+                                  return false;
+                              }),
+                  BlockPassResult::Done);
+        EXPECT_EQ(byteOut, hexOut);
+        EXPECT_EQ(bytePercents, hexPercents);
+        // A stop at the second progress point cuts both at the same block.
+        int hexCalls = 0, byteCalls = 0;
+        hexOut.clear();
+        byteOut.clear();
+        const BlockPassResult hexStop =
+            RunBlockPass(cipher, hex, totalHex, stream, e, N(), hexOut, [&](int) { return ++hexCalls == 2; });
+        EXPECT_EQ(RunBytePass(cipher, bytes, totalHex, stream, e, N(), byteOut,
+                              [&](int) { return ++byteCalls == 2; }),
+                  hexStop);
+        EXPECT_EQ(byteOut, hexOut);
+        // More data than the whole text, or a bad stream character, fails.
+        EXPECT_EQ(RunBytePass(cipher, bytes + "x", hex.size(), stream, e, N(), byteOut, {}),
+                  BlockPassResult::Failed);
+    }
+    std::string badStream = stream;
+    badStream[1] = 'x';
+    std::string out;
+    EXPECT_EQ(RunBytePass(cipher, "data", 8, badStream, e, N(), out, {}), BlockPassResult::Failed);
+
+    // The whole body: the same file from the compressed data as from its hex, and the same data back.
+    const std::string plain = LongGoldenPlain();
+    const Written w = WriteFixture(plain, "byte password");
+    CUtility util;
+    murex::msvcSrand(12345);  // the seed WriteFixture draws the trailer's filler digits with
+    const auto compressed = CompressBytes(plain);
+    std::string file;
+    ASSERT_EQ(EncipherBytes(util, *compressed, w.fields, w.userE, w.prefixE, TrailerKeysOf(Keys()), {}, file),
+              BlockPassResult::Done);
+    EXPECT_EQ(file, w.file);
+    TrailerInfo info;
+    ASSERT_EQ(ReadTrailer(cipher, file, P(), Q(), TrailerKeysOf(Keys()), info), TrailerStatus::Ok);
+    std::string fileHex, fromHex, fromBytes;
+    cipher.Bin2CharHex(fileHex, file);
+    ASSERT_EQ(DecipherBody(cipher, file, fileHex, info, w.userE, N(), {}, fromHex), BlockPassResult::Done);
+    ASSERT_EQ(DecipherBodyBytes(cipher, file, info, w.userE, N(), {}, fromBytes), BlockPassResult::Done);
+    EXPECT_EQ(fromBytes, fromHex);
+    EXPECT_EQ(fromBytes, *compressed);
+    // A trailer size that does not fit the file fails.
+    TrailerInfo tooLong = info;
+    tooLong.size = static_cast<std::int64_t>(file.size()) + 1;
+    EXPECT_EQ(DecipherBodyBytes(cipher, file, tooLong, w.userE, N(), {}, fromBytes), BlockPassResult::Failed);
 }

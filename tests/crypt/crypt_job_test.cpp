@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <sys/stat.h>
 
@@ -349,4 +350,36 @@ TEST(CryptJob, DamagedCipherFileEndsWith800AndNamesTheSource)
     EXPECT_EQ(run.result, JOBRES_FILE_ERROR);
     EXPECT_EQ(run.reporter->paths, std::vector<std::string>{folder + "mail_data.pdt.hv3"});
     EXPECT_EQ(run.prompts->textPrompts, 0);
+}
+
+TEST(CryptJob, AHexWorkFileThatCannotBeWrittenEndsWith800AndNamesIt)
+{
+    for (const int direction : {JOBDIR_ENCRYPT, JOBDIR_DECRYPT}) {
+        SCOPED_TRACE(direction);
+        FakePrompts prompts;
+        std::int32_t result = 0;
+        const std::string folder = Encrypt("a text for the hex work file", prompts, result);
+        ASSERT_EQ(result, JOBRES_ENCRYPTED);
+        const std::string cipher = readFile(folder + "mail_data.pdt.hv3");
+        if (direction == JOBDIR_ENCRYPT)
+            murex::replaceFileAtomically(folder + "mail_data.pdt", "plain again");
+        std::filesystem::create_directory(folder + "temp_hexa.pdt");
+
+        auto job = TextJob(folder, direction);
+        auto asked = std::make_shared<FakePrompts>();
+        asked->passwords = {prompts.newPassword};
+        auto reporter = std::make_shared<FakeReporter>();
+        EXPECT_EQ(RunOnThread(job, asked, reporter), JOBRES_FILE_ERROR);
+        EXPECT_EQ(reporter->paths, std::vector<std::string>{folder + "temp_hexa.pdt"});
+        // Nothing was asked and both files stay as they were.
+        EXPECT_EQ(asked->textPrompts, 0);
+        EXPECT_TRUE(asked->accepted.empty());
+        EXPECT_EQ(readFile(folder + "mail_data.pdt.hv3"), cipher);
+        if (direction == JOBDIR_ENCRYPT) {
+            EXPECT_EQ(readFile(folder + "mail_data.pdt"), "plain again");
+        } else {
+            EXPECT_FALSE(Exists(folder + "mail_data.pdt"));
+        }
+        EXPECT_FALSE(Exists(folder + "temp_data.pdt"));
+    }
 }

@@ -193,4 +193,35 @@ TEST_F(AtomicFile, ReadingIsBounded)
     }
 }
 
+TEST_F(AtomicFile, FileHoldsComparesEveryByte)
+{
+    std::string big;
+    for (int i = 0; i < 200000; ++i)  // several of the pieces it reads
+        big += static_cast<char>(i * 13 + i / 300);
+    const std::string file = path("held");
+    ASSERT_TRUE(replaceFileAtomically(file, big));
+    std::string lateChange = big;
+    lateChange[190001] ^= 1;
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool held;
+    } cases[] = {
+        {"the same bytes", big, true},
+        {"one byte changed past the first piece", lateChange, false},
+        {"one byte shorter", big.substr(0, big.size() - 1), false},
+        {"one byte longer", big + "x", false},
+        {"nothing", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fileHolds(file, c.bytes), c.held) << c.name;
+
+    ASSERT_TRUE(replaceFileAtomically(file, ""));
+    EXPECT_TRUE(fileHolds(file, ""));
+    const std::string fifo = path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& bad : {path("missing"), dir_, fifo})
+        EXPECT_FALSE(fileHolds(bad, "")) << bad;
+}
+
 }  // namespace

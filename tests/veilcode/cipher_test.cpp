@@ -488,6 +488,40 @@ TEST_F(Scramble, FailedCallLeavesNoStaleStream)
     EXPECT_EQ(after, fresh);
 }
 
+// The byte form against the hex form, each on a copy of one object that has already scrambled with other
+// keys, so that remembered keys and streams are exercised too.
+TEST_F(Scramble, TheByteFormActsAsTheHexFormOfItsBytes)
+{
+    std::mt19937 rng(5);
+    struct Case {
+        std::string key1, key2, bytes;
+    };
+    std::vector<Case> cases;
+    for (size_t len : {0, 1, 2, 3, 4, 5, 50, 99, 100, 101, 150})
+        cases.push_back({kKey1, kKey2, RandomBytes(rng, len)});
+    cases.push_back({"1", kKey2, "key1 of 1"});
+    cases.push_back({"12", "255", "key2 below 256"});
+    cases.push_back({kKey2, kKey1, "key1 not below key2"});
+    cases.push_back({"1", "0", RandomBytes(rng, 101)});
+    CCipher used;
+    std::string ignored;
+    ASSERT_EQ(used.HeboCipher("4444", "77777", Hex("warm up"), ignored), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key1.substr(0, 4) + " " + c.key2.substr(0, 4) + " " + std::to_string(c.bytes.size()));
+        CCipher fromHex(used), fromBytes(used);
+        std::string hexOut = "kept", bytesOut = "kept";
+        const int hexMask = fromHex.HeboCipherBin(c.key1, c.key2, Hex(c.bytes), hexOut);
+        EXPECT_EQ(fromBytes.HeboCipherBytes(c.key1, c.key2, c.bytes, bytesOut), hexMask);
+        EXPECT_EQ(bytesOut, hexOut);
+        EXPECT_EQ(hexMask == 0, c.bytes.size() <= 100 && c.key1 == kKey1);
+        // Both objects go on alike.
+        std::string afterHex, afterBytes;
+        ASSERT_EQ(fromHex.HeboCipher(kKey1, kKey2, Hex("next"), afterHex), 0);
+        ASSERT_EQ(fromBytes.HeboCipher(kKey1, kKey2, Hex("next"), afterBytes), 0);
+        EXPECT_EQ(afterBytes, afterHex);
+    }
+}
+
 class Codings : public testing::Test {
 protected:
     void SetUp() override

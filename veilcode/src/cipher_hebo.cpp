@@ -87,12 +87,18 @@ void CCipher::DeriveStream()
 int CCipher::HeboBlock(std::string_view key1, std::string_view key2, std::string_view hexIn,
                        unsigned char* data)
 {
+    return HeboScramble(key1, key2, DecodeHexBlock(hexIn, data), data, hexIn.size() / 2);
+}
+
+int CCipher::HeboScramble(std::string_view key1, std::string_view key2, int blockMask, unsigned char* data,
+                          size_t len)
+{
     // Every check is made: the order of the keys is reported beside a failed key whenever both are numbers.
     bool key1Number = false;
     bool key2Number = false;
     int mask = ReadKey1(key1, key1Number) | ReadKey2(key2, key2Number);
     if (key1Number && key2Number && !(m_bnKey1 < m_bnKey2)) mask |= 0x10;
-    mask |= DecodeHexBlock(hexIn, data) << 5;
+    mask |= blockMask << 5;
     if (mask != 0) return mask;
 
     // A stream is derived afresh whenever a key was read again since the last derivation, so that a call
@@ -101,7 +107,7 @@ int CCipher::HeboBlock(std::string_view key1, std::string_view key2, std::string
     m_bFirstUse = 0;
 
     // The stream is kept repeated over a whole block (see DeriveStream).
-    ScrambleBetween(data, hexIn.size() / 2, m_abStream);
+    ScrambleBetween(data, len, m_abStream);
     return 0;
 }
 
@@ -120,6 +126,18 @@ int CCipher::HeboCipherBin(std::string_view key1, std::string_view key2, std::st
     unsigned char data[kMaxBlockBytes];
     const int mask = HeboBlock(key1, key2, hexIn, data);
     if (mask == 0) binOut.append(reinterpret_cast<const char*>(data), hexIn.size() / 2);
+    return mask;
+}
+
+int CCipher::HeboCipherBytes(std::string_view key1, std::string_view key2, std::string_view bytesIn,
+                             std::string& binOut)
+{
+    unsigned char data[kMaxBlockBytes];
+    const bool fits = bytesIn.size() <= kMaxBlockBytes;
+    if (fits && !bytesIn.empty()) std::memcpy(data, bytesIn.data(), bytesIn.size());
+    // A block over 100 bytes fails as its hex text would: too long.
+    const int mask = HeboScramble(key1, key2, fits ? 0 : 2, data, bytesIn.size());
+    if (mask == 0) binOut.append(reinterpret_cast<const char*>(data), bytesIn.size());
     return mask;
 }
 

@@ -41,6 +41,10 @@ public:
     // As HeboCipher, with the result appended to binOut as bytes (nothing appended on failure): a long
     // text goes through block after block with its hex read once and no hex written.
     int HeboCipherBin(std::string_view key1, std::string_view key2, std::string_view hexIn, std::string& binOut);
+    // As HeboCipherBin with the block given as its bytes (at most 100; a longer one fails as too long a
+    // hex text does), so data held as bytes needs no hex text at all.
+    int HeboCipherBytes(std::string_view key1, std::string_view key2, std::string_view bytesIn,
+                        std::string& binOut);
     // The unkeyed part of the scramble alone, on bytes.
     void HeboCipherOld(std::string& out, std::string_view in);
 
@@ -77,6 +81,10 @@ private:
     void DeriveStream();
     // HeboCipher's checks and scramble: on success data holds the hexIn.size() / 2 bytes of the result.
     int HeboBlock(std::string_view key1, std::string_view key2, std::string_view hexIn, unsigned char* data);
+    // The key checks and the scramble of the len bytes in data, whose own checks gave blockMask (the
+    // hex text's mask bits: 1 odd length, 2 too long, 4 a bad character).
+    int HeboScramble(std::string_view key1, std::string_view key2, int blockMask, unsigned char* data,
+                     size_t len);
 
     int32_t m_bFirstUse;
     bool m_bKey2Known;    // m_szKey2 holds a key that passed its checks
