@@ -58,18 +58,18 @@ int main(int argc, char** argv)
                 body();
         })->Unit(benchmark::kMillisecond);
     };
+    // The decoders write into one buffer made before the timing, so that neither side's figure holds
+    // the zeroing and page faults of a fresh output.
     auto decode = [q](std::shared_ptr<Bytes> text, std::shared_ptr<Bytes> coded) {
-        return [q, text, coded] {
-            Bytes out(text->size());
-            benchmark::DoNotOptimize(q->AutoDeCompress(out.data(), static_cast<long>(out.size()), coded->data(),
+        const auto out = std::make_shared<Bytes>(text->size());
+        return [q, out, coded] {
+            benchmark::DoNotOptimize(q->AutoDeCompress(out->data(), static_cast<long>(out->size()), coded->data(),
                                                        static_cast<long>(coded->size())));
         };
     };
     auto inflate = [](std::shared_ptr<Bytes> text, std::shared_ptr<Bytes> coded) {
-        return [text, coded] {
-            Bytes out(text->size());
-            benchmark::DoNotOptimize(zlibDecompress(*coded, out));
-        };
+        const auto out = std::make_shared<Bytes>(text->size());
+        return [out, coded] { benchmark::DoNotOptimize(zlibDecompress(*coded, *out)); };
     };
     for (const Corpus& c : corpora) {
         const auto text = std::make_shared<Bytes>(c.data);
